@@ -1,0 +1,203 @@
+#include "storage/connection.h"
+
+#include "storage/dataset.h"
+#include "storage/error.h"
+
+#include <sqlite3.h>
+
+namespace kvartix {
+
+namespace {
+
+struct StatementCloser
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+[[noreturn]] void fail(sqlite3 *db, int code, const QString &path)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        throw DatabaseError(
+            QStringLiteral("Tietokanta on lukittu: toinen ohjelma (esimerkiksi toinen Kvartix) "
+                           "käyttää tiedostoa\n%1\nSulje toinen ohjelma ja yritä uudelleen.")
+                .arg(path),
+            code);
+    }
+    const char *text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    throw DatabaseError(QString::fromUtf8(text), code);
+}
+
+void bindAll(sqlite3 *db, sqlite3_stmt *statement, const Bindings &bindings, const QString &path)
+{
+    for (const auto &[name, value] : bindings) {
+        const QByteArray parameter = ':' + name.toUtf8();
+        const int index = sqlite3_bind_parameter_index(statement, parameter.constData());
+        if (index == 0)
+            throw DatabaseError(QStringLiteral("Parametria ei ole: %1").arg(name), SQLITE_RANGE);
+        int rc = SQLITE_OK;
+        if (value.isNull() || !value.isValid()) {
+            rc = sqlite3_bind_null(statement, index);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::UChar:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(statement, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()),
+                                       SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(db, rc, path);
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        return QByteArray(data, sqlite3_column_bytes(statement, column));
+    }
+    case SQLITE_NULL:
+        return {};
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    }
+}
+
+} // namespace
+
+void Connection::Closer::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+Connection::Connection(Locking locking) : m_locking(locking) {}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const QString &path)
+{
+    close();
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, Closer> db(raw);
+    if (rc != SQLITE_OK)
+        fail(db.get(), rc, path);
+    m_db = std::move(db);
+    m_path = path;
+    try {
+        // Full synchronous writing: a crash or power cut never leaves a half-written row.
+        execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        execute(QStringLiteral("PRAGMA cache_size=10000"));
+        if (m_locking == Locking::Exclusive) {
+            execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            // Take the lock now, not at the first write, so that a second copy of the
+            // program finds the file locked at once instead of half-way through a command.
+            execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            execute(QStringLiteral("COMMIT"));
+        }
+    } catch (...) {
+        m_db.reset();
+        m_path.clear();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    const QList<DataSet *> dataSets = m_dataSets;
+    for (DataSet *dataSet : dataSets)
+        dataSet->close();
+    m_db.reset();
+    m_path.clear();
+}
+
+sqlite3 *Connection::handle() const
+{
+    if (!m_db)
+        throw NotConnectedError();
+    return m_db.get();
+}
+
+void Connection::execute(const QString &sql, const Bindings &bindings)
+{
+    query(sql, bindings);
+}
+
+QueryResult Connection::query(const QString &sql, const Bindings &bindings)
+{
+    sqlite3 *db = handle();
+    sqlite3_stmt *raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    Statement statement(raw);
+    if (rc != SQLITE_OK)
+        fail(db, rc, m_path);
+
+    bindAll(db, statement.get(), bindings, m_path);
+
+    QueryResult result;
+    const int columns = sqlite3_column_count(statement.get());
+    for (int c = 0; c < columns; ++c)
+        result.columns << QString::fromUtf8(sqlite3_column_name(statement.get(), c));
+
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << columnValue(statement.get(), c);
+        result.rows << row;
+    }
+    if (rc != SQLITE_DONE)
+        fail(db, rc, m_path);
+    return result;
+}
+
+void Connection::attach(DataSet *dataSet)
+{
+    if (!m_dataSets.contains(dataSet))
+        m_dataSets << dataSet;
+}
+
+void Connection::detach(DataSet *dataSet)
+{
+    m_dataSets.removeAll(dataSet);
+}
+
+} // namespace kvartix

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
+
+struct sqlite3;
+
+namespace kvartix {
+
+class DataSet;
+
+/** Named parameter values; a name is written without its leading colon. */
+using Bindings = QList<std::pair<QString, QVariant>>;
+
+/** Rows of one SELECT: column names and values in column order. */
+struct QueryResult
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+enum class Locking {
+    Normal,   ///< ordinary shared file locking
+    Exclusive ///< the file stays locked against other programs while open
+};
+
+/**
+ * One SQLite database file at a time. Pointing the connection at another file closes the
+ * old one first, and with it every data set that reads through this connection.
+ */
+class Connection
+{
+public:
+    explicit Connection(Locking locking);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    /** Closes any open file, then opens (and if need be creates) the file at `path`. */
+    void open(const QString &path);
+    void close();
+    bool isConnected() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    /** Runs one statement with bound values; throws DatabaseError on failure. */
+    void execute(const QString &sql, const Bindings &bindings = {});
+    QueryResult query(const QString &sql, const Bindings &bindings = {});
+
+private:
+    friend class DataSet;
+    friend class Transaction;
+    void attach(DataSet *dataSet);
+    void detach(DataSet *dataSet);
+    sqlite3 *handle() const;
+    int nextSavepoint() { return ++m_savepoints; }
+
+    struct Closer
+    {
+        void operator()(sqlite3 *db) const;
+    };
+
+    Locking m_locking;
+    std::unique_ptr<sqlite3, Closer> m_db;
+    QString m_path;
+    QList<DataSet *> m_dataSets;
+    int m_savepoints = 0;
+};
+
+} // namespace kvartix

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace kvartix {
+
+/** An error that abandons the running command; the top-level handler shows its text. */
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+/** A failing SQLite call, carrying the engine's own message and result code. */
+class DatabaseError : public Error
+{
+public:
+    DatabaseError(const QString &message, int code) : Error(message), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+/** An operation that needs an open connection found it closed. */
+class NotConnectedError : public Error
+{
+public:
+    NotConnectedError() : Error(QStringLiteral("Not connected")) {}
+};
+
+} // namespace kvartix

@@ -1,0 +1,56 @@
+#include "storage/identifiers.h"
+
+#include "storage/error.h"
+#include "storage/workspace.h"
+
+namespace kvartix {
+
+int largestPlusOne(const Connection &required, DataSet &dataSet, const char *key)
+{
+    if (!required.isConnected())
+        throw NotConnectedError();
+    const QString field = QString::fromLatin1(key);
+    double largest = 0;
+    for (int row = 1; row <= dataSet.recordCount(); ++row) {
+        dataSet.setRecNo(row);
+        largest = std::max(largest, dataSet.value(field).toDouble());
+    }
+    return int(largest) + 1;
+}
+
+int nextYritysID(Workspace &ws)
+{
+    return largestPlusOne(ws.mainFDConnection, ws.mainFDQuery, "YritysID");
+}
+
+int nextKausiID(Workspace &ws)
+{
+    return largestPlusOne(ws.mainFDConnection, ws.kausiFDQuery, "KausiID");
+}
+
+int nextAsiakasID(Workspace &ws)
+{
+    return largestPlusOne(ws.yritysFDConnection, ws.asiakasFDQuery, "AsiakasID");
+}
+
+int nextTuoteID(Workspace &ws)
+{
+    return largestPlusOne(ws.yritysFDConnection, ws.tuoteFDQuery, "TuoteID");
+}
+
+int nextLaskuID(Workspace &ws)
+{
+    if (!ws.yritysFDConnection.isConnected())
+        throw NotConnectedError();
+    if (ws.laskuFDQuery.isEmpty())
+        return 1;
+    ws.laskuFDQuery.last();
+    return int(ws.laskuFDQuery.value(QStringLiteral("LaskuID")).toLongLong()) + 1;
+}
+
+int nextLaskunumero(Workspace &ws)
+{
+    return largestPlusOne(ws.yritysFDConnection, ws.laskuFDQuery, "Laskunumero");
+}
+
+} // namespace kvartix

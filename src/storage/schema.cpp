@@ -1,0 +1,150 @@
+#include "storage/schema.h"
+
+#include "storage/connection.h"
+#include "storage/transaction.h"
+
+#include <QFileInfo>
+
+namespace kvartix {
+
+void createYritysTable(Connection &connection)
+{
+    connection.execute(QStringLiteral(
+        "CREATE TABLE Yritys ("
+        "YritysID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+        "Tietokanta VARCHAR NOT NULL, "
+        "NimiA VARCHAR NOT NULL, "
+        "NimiB VARCHAR NOT NULL, "
+        "Osoite VARCHAR NOT NULL, "
+        "PostiNRO VARCHAR NOT NULL, "
+        "PostiTMP VARCHAR NOT NULL, "
+        "Puhelin VARCHAR, "
+        "Sähköposti VARCHAR, "
+        "Maksuehto NUMERIC, "
+        "Pankki VARCHAR NOT NULL, "
+        "BIC VARCHAR, "
+        "Tilinumero VARCHAR NOT NULL, "
+        "YTunnus VARCHAR NOT NULL, "
+        "KRekisteri VARCHAR, "
+        "Kotipaikka VARCHAR, "
+        "Verkkosivut VARCHAR, "
+        "Data VARCHAR, "
+        "Tulostus VARCHAR)"));
+}
+
+void createAsiakasTable(Connection &connection)
+{
+    connection.execute(QStringLiteral(
+        "CREATE TABLE Asiakas ("
+        "AsiakasID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+        "YritysID INTEGER NOT NULL, "
+        "LaskuNimiA VARCHAR, "
+        "LaskuNimiB VARCHAR, "
+        "LaskuOsoite VARCHAR, "
+        "LaskuPostiNRO VARCHAR, "
+        "LaskuPostiTMP VARCHAR, "
+        "LaskuPuhelin VARCHAR, "
+        "LaskuSähköposti VARCHAR, "
+        "ToimitusNimiA VARCHAR, "
+        "ToimitusNimiB VARCHAR, "
+        "ToimitusOsoite VARCHAR, "
+        "ToimitusPostiNRO VARCHAR, "
+        "ToimitusPostiTMP VARCHAR, "
+        "ToimitusPuhelin VARCHAR, "
+        "ToimitusSähköposti VARCHAR, "
+        "YTunnus VARCHAR NOT NULL, "
+        "Data VARCHAR)"));
+}
+
+void createLaskutuskausiTable(Connection &connection)
+{
+    connection.execute(QStringLiteral("CREATE TABLE Laskutuskausi ("
+                                      "KausiID INTEGER NOT NULL, "
+                                      "YritysID NUMERIC NOT NULL, "
+                                      "Kausi VARCHAR NOT NULL, "
+                                      "PRIMARY KEY (KausiID))"));
+}
+
+void createTuoteTable(Connection &connection)
+{
+    connection.execute(QStringLiteral("CREATE TABLE Tuote ("
+                                      "TuoteID INTEGER NOT NULL, "
+                                      "YritysID NUMERIC NOT NULL, "
+                                      "Tuotekoodi VARCHAR, "
+                                      "Tuotenimi VARCHAR NOT NULL, "
+                                      "Yksikkö VARCHAR NOT NULL, "
+                                      "Yksikköhinta VARCHAR NULL, "
+                                      "PRIMARY KEY (TuoteID))"));
+}
+
+void createLaskuTable(Connection &connection)
+{
+    connection.execute(QStringLiteral("CREATE TABLE Lasku ("
+                                      "LaskuID INTEGER NOT NULL, "
+                                      "YritysID NUMERIC NOT NULL, "
+                                      "AsiakasID VARCHAR NOT NULL, "
+                                      "LaskuNimiA VARCHAR, "
+                                      "LaskuNimiB VARCHAR, "
+                                      "LaskuOsoite VARCHAR, "
+                                      "LaskuPostiNRO VARCHAR, "
+                                      "LaskuPostiTMP VARCHAR, "
+                                      "LaskuSähköposti VARCHAR, "
+                                      "YTunnus VARCHAR NOT NULL, "
+                                      "LaskuPVM VARCHAR NOT NULL, "
+                                      "Laskunumero INTEGER NOT NULL, "
+                                      "Viitenumero VARCHAR NOT NULL, "
+                                      "Maksuehto INTEGER NOT NULL, "
+                                      "Eräpäivä VARCHAR NOT NULL, "
+                                      "Tilaaja VARCHAR, "
+                                      "Tilausnumero VARCHAR, "
+                                      "Tilausviite VARCHAR, "
+                                      "Omaviite VARCHAR, "
+                                      "LähetePVM VARCHAR NOT NULL, "
+                                      "LäheteNRO VARCHAR NOT NULL, "
+                                      "ToimitusNimiA VARCHAR, "
+                                      "ToimitusNimiB VARCHAR, "
+                                      "ToimitusOsoite VARCHAR, "
+                                      "ToimitusPostiNRO VARCHAR, "
+                                      "ToimitusPostiTMP VARCHAR, "
+                                      "ToimitusSähköposti VARCHAR, "
+                                      "Pankki VARCHAR NOT NULL, "
+                                      "Tilinumero VARCHAR NOT NULL, "
+                                      "Vero VARCHAR NOT NULL, "
+                                      "Veroton VARCHAR NOT NULL, "
+                                      "Verollinen VARCHAR NOT NULL, "
+                                      "Viivakoodi VARCHAR NOT NULL, "
+                                      "Status NUMERIC, "
+                                      "Data VARCHAR, "
+                                      "PRIMARY KEY (LaskuID))"));
+}
+
+namespace {
+template <typename... Create>
+void createDatabase(Connection &connection, const QString &path, Create... create)
+{
+    if (QFileInfo::exists(path))
+        return;
+    connection.open(path);
+    Transaction transaction(connection);
+    (create(connection), ...);
+    transaction.commit();
+}
+} // namespace
+
+void createMainDatabase(Connection &mainConnection, const QString &path)
+{
+    createDatabase(mainConnection, path, createYritysTable);
+}
+
+void createYritysDatabase(Connection &companyConnection, const QString &path)
+{
+    createDatabase(companyConnection, path, createAsiakasTable, createLaskutuskausiTable,
+                   createTuoteTable);
+}
+
+void createKausiDatabase(Connection &periodConnection, const QString &path)
+{
+    createDatabase(periodConnection, path, createLaskuTable);
+}
+
+} // namespace kvartix

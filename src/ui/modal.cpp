@@ -1,0 +1,27 @@
+#include "ui/modal.h"
+
+#include <QDialog>
+
+namespace kvartix {
+
+namespace {
+ModalResponder &responder()
+{
+    static ModalResponder instance;
+    return instance;
+}
+} // namespace
+
+int showModal(QDialog &dialog)
+{
+    if (responder())
+        return responder()(dialog);
+    return dialog.exec();
+}
+
+void setModalResponder(ModalResponder r)
+{
+    responder() = std::move(r);
+}
+
+} // namespace kvartix
