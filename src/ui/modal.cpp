@@ -14,8 +14,11 @@ ModalResponder &responder()
 
 int showModal(QDialog &dialog)
 {
-    if (responder())
+    if (responder()) {
+        // As exec() does: a dialog shown again starts without the result of its last showing.
+        dialog.setResult(0);
         return responder()(dialog);
+    }
     return dialog.exec();
 }
 

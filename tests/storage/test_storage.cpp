@@ -1,0 +1,374 @@
+#include "storage/connection.h"
+#include "storage/dataset.h"
+#include "storage/error.h"
+#include "storage/filenames.h"
+#include "storage/identifiers.h"
+#include "storage/schema.h"
+#include "storage/transaction.h"
+#include "storage/workspace.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kvartix;
+
+namespace {
+
+/** "name TYPE notnull pk" for every column, in table order. */
+QStringList columnsOf(Connection &connection, const QString &table)
+{
+    QStringList columns;
+    const QueryResult info = connection.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    for (const QVariantList &row : info.rows)
+        columns << QStringLiteral("%1 %2%3%4")
+                       .arg(row[1].toString(), row[2].toString(),
+                            row[3].toInt() ? QStringLiteral(" NOT NULL") : QString(),
+                            row[5].toInt() ? QStringLiteral(" PK") : QString());
+    return columns;
+}
+
+QStringList tablesOf(Connection &connection)
+{
+    QStringList tables;
+    const QueryResult result = connection.query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+        "ORDER BY rowid"));
+    for (const QVariantList &row : result.rows)
+        tables << row[0].toString();
+    return tables;
+}
+
+} // namespace
+
+class TestStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void schemaOfEachFile();
+    void keysAreRowIdentifiers();
+    void identifierRules_data();
+    void identifierRules();
+    void identifiersNeedAnOpenConnection();
+    void nextLaskuIDTakesTheLastRow();
+    void refreshKeepsTheCurrentRow();
+    void repointingClosesTheDataSets();
+    void failingStatementLeavesTheRowAsItWas();
+    void nestedTransactions();
+    void valuesAreBoundNotPasted();
+    void exclusiveFileIsLockedForASecondConnection();
+    void normalLockingSharesTheFile();
+    void unsafeFileNames_data();
+    void unsafeFileNames();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestStorage::schemaOfEachFile()
+{
+    Connection main(Locking::Exclusive);
+    createMainDatabase(main, path(QStringLiteral("main.db")));
+    QCOMPARE(tablesOf(main), QStringList{QStringLiteral("Yritys")});
+    QCOMPARE(columnsOf(main, QStringLiteral("Yritys")),
+             (QStringList{"YritysID INTEGER NOT NULL PK", "Tietokanta VARCHAR NOT NULL",
+                          "NimiA VARCHAR NOT NULL", "NimiB VARCHAR NOT NULL",
+                          "Osoite VARCHAR NOT NULL", "PostiNRO VARCHAR NOT NULL",
+                          "PostiTMP VARCHAR NOT NULL", "Puhelin VARCHAR", "Sähköposti VARCHAR",
+                          "Maksuehto NUMERIC", "Pankki VARCHAR NOT NULL", "BIC VARCHAR",
+                          "Tilinumero VARCHAR NOT NULL", "YTunnus VARCHAR NOT NULL",
+                          "KRekisteri VARCHAR", "Kotipaikka VARCHAR", "Verkkosivut VARCHAR",
+                          "Data VARCHAR", "Tulostus VARCHAR"}));
+    const QString yritysSql =
+        main.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='Yritys'"))
+            .rows[0][0]
+            .toString();
+    QVERIFY(yritysSql.contains(QStringLiteral("PRIMARY KEY AUTOINCREMENT")));
+
+    Connection company(Locking::Normal);
+    createYritysDatabase(company, path(QStringLiteral("yritys.db")));
+    QCOMPARE(tablesOf(company),
+             (QStringList{"Asiakas", "Laskutuskausi", "Tuote"}));
+    QStringList asiakas{"AsiakasID INTEGER NOT NULL PK", "YritysID INTEGER NOT NULL"};
+    for (const char *name :
+         {"LaskuNimiA", "LaskuNimiB", "LaskuOsoite", "LaskuPostiNRO", "LaskuPostiTMP",
+          "LaskuPuhelin", "LaskuSähköposti", "ToimitusNimiA", "ToimitusNimiB", "ToimitusOsoite",
+          "ToimitusPostiNRO", "ToimitusPostiTMP", "ToimitusPuhelin", "ToimitusSähköposti"})
+        asiakas << QString::fromUtf8(name) + QStringLiteral(" VARCHAR");
+    asiakas << "YTunnus VARCHAR NOT NULL" << "Data VARCHAR";
+    QCOMPARE(columnsOf(company, QStringLiteral("Asiakas")), asiakas);
+    QCOMPARE(columnsOf(company, QStringLiteral("Laskutuskausi")),
+             (QStringList{"KausiID INTEGER NOT NULL PK", "YritysID NUMERIC NOT NULL",
+                          "Kausi VARCHAR NOT NULL"}));
+    QCOMPARE(columnsOf(company, QStringLiteral("Tuote")),
+             (QStringList{"TuoteID INTEGER NOT NULL PK", "YritysID NUMERIC NOT NULL",
+                          "Tuotekoodi VARCHAR", "Tuotenimi VARCHAR NOT NULL",
+                          "Yksikkö VARCHAR NOT NULL", "Yksikköhinta VARCHAR"}));
+
+    Connection period(Locking::Exclusive);
+    createKausiDatabase(period, path(QStringLiteral("2024.db")));
+    QCOMPARE(tablesOf(period), QStringList{QStringLiteral("Lasku")});
+    QStringList lasku{"LaskuID INTEGER NOT NULL PK", "YritysID NUMERIC NOT NULL",
+                      "AsiakasID VARCHAR NOT NULL"};
+    for (const char *name : {"LaskuNimiA", "LaskuNimiB", "LaskuOsoite", "LaskuPostiNRO",
+                             "LaskuPostiTMP", "LaskuSähköposti"})
+        lasku << QString::fromUtf8(name) + QStringLiteral(" VARCHAR");
+    lasku << "YTunnus VARCHAR NOT NULL" << "LaskuPVM VARCHAR NOT NULL"
+          << "Laskunumero INTEGER NOT NULL" << "Viitenumero VARCHAR NOT NULL"
+          << "Maksuehto INTEGER NOT NULL" << "Eräpäivä VARCHAR NOT NULL" << "Tilaaja VARCHAR"
+          << "Tilausnumero VARCHAR" << "Tilausviite VARCHAR" << "Omaviite VARCHAR"
+          << "LähetePVM VARCHAR NOT NULL" << "LäheteNRO VARCHAR NOT NULL";
+    for (const char *name : {"ToimitusNimiA", "ToimitusNimiB", "ToimitusOsoite",
+                             "ToimitusPostiNRO", "ToimitusPostiTMP", "ToimitusSähköposti"})
+        lasku << QString::fromUtf8(name) + QStringLiteral(" VARCHAR");
+    lasku << "Pankki VARCHAR NOT NULL" << "Tilinumero VARCHAR NOT NULL" << "Vero VARCHAR NOT NULL"
+          << "Veroton VARCHAR NOT NULL" << "Verollinen VARCHAR NOT NULL"
+          << "Viivakoodi VARCHAR NOT NULL" << "Status NUMERIC" << "Data VARCHAR";
+    QCOMPARE(columnsOf(period, QStringLiteral("Lasku")), lasku);
+
+    // An existing file is left alone.
+    period.execute(QStringLiteral("CREATE TABLE Extra (x)"));
+    createKausiDatabase(period, path(QStringLiteral("2024.db")));
+    QVERIFY(tablesOf(period).contains(QStringLiteral("Extra")));
+}
+
+void TestStorage::keysAreRowIdentifiers()
+{
+    Connection company(Locking::Normal);
+    createYritysDatabase(company, path(QStringLiteral("keys.db")));
+    company.execute(QStringLiteral("insert into Tuote values (7, 1, '', 'a', 'kpl', '1,00')"));
+    const QueryResult rowid = company.query(QStringLiteral("SELECT rowid FROM Tuote"));
+    QCOMPARE(rowid.rows[0][0].toInt(), 7);
+}
+
+void TestStorage::identifierRules_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("empty") << QList<int>{} << 1;
+    QTest::newRow("1, 5, 3") << QList<int>{1, 5, 3} << 6;
+    QTest::newRow("invoice numbers") << QList<int>{18001, 18002, 18003} << 18004;
+}
+
+void TestStorage::identifierRules()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expected);
+    Workspace ws;
+    createMainDatabase(ws.mainFDConnection, path(QStringLiteral("ids-%1.db").arg(QTest::currentDataTag())));
+    for (int key : keys)
+        ws.mainFDConnection.execute(
+            QStringLiteral("insert into Yritys (YritysID, Tietokanta, NimiA, NimiB, Osoite, "
+                           "PostiNRO, PostiTMP, Pankki, Tilinumero, YTunnus) values "
+                           "(:id, 't', 'n', '', 'o', 'p', 't', 'b', 'FI', 'y')"),
+            {{QStringLiteral("id"), key}});
+    ws.mainFDQuery.open();
+    QCOMPARE(nextYritysID(ws), expected);
+    QCOMPARE(ws.mainFDQuery.recNo(), ws.mainFDQuery.recordCount());
+
+    // The largest key, once deleted, is handed out again despite AUTOINCREMENT.
+    if (QByteArray(QTest::currentDataTag()) == "invoice numbers") {
+        ws.mainFDConnection.execute(QStringLiteral("delete from Yritys where YritysID = 18003"));
+        ws.mainFDQuery.refresh();
+        QCOMPARE(nextYritysID(ws), 18003);
+    }
+}
+
+void TestStorage::identifiersNeedAnOpenConnection()
+{
+    Workspace ws;
+    QVERIFY_THROWS_EXCEPTION(NotConnectedError, nextYritysID(ws));
+    QVERIFY_THROWS_EXCEPTION(NotConnectedError, nextAsiakasID(ws));
+    QVERIFY_THROWS_EXCEPTION(NotConnectedError, nextLaskuID(ws));
+    try {
+        nextTuoteID(ws);
+    } catch (const Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("Not connected"));
+    }
+}
+
+void TestStorage::nextLaskuIDTakesTheLastRow()
+{
+    Workspace ws;
+    ws.yritysFDConnection.open(path(QStringLiteral("company-for-ids.db")));
+    createKausiDatabase(ws.laskuFDConnection, path(QStringLiteral("ids-period.db")));
+    ws.laskuFDQuery.open();
+    QCOMPARE(nextLaskuID(ws), 1);
+    QCOMPARE(nextLaskunumero(ws), 1);
+    for (int id : {2, 9, 4}) {
+        Bindings values{{QStringLiteral("id"), id}, {QStringLiteral("nro"), 18000 + id}};
+        ws.laskuFDConnection.execute(
+            QStringLiteral("insert into Lasku (LaskuID, YritysID, AsiakasID, YTunnus, LaskuPVM, "
+                           "Laskunumero, Viitenumero, Maksuehto, Eräpäivä, LähetePVM, "
+                           "LäheteNRO, Pankki, Tilinumero, Vero, Veroton, Verollinen, "
+                           "Viivakoodi) values (:id, 1, '1', '', '', :nro, '', 14, '', '', '', "
+                           "'', '', '', '', '', '')"),
+            values);
+    }
+    ws.laskuFDQuery.refresh();
+    QCOMPARE(nextLaskuID(ws), 10);
+    QCOMPARE(nextLaskunumero(ws), 18010);
+}
+
+void TestStorage::refreshKeepsTheCurrentRow()
+{
+    Connection connection(Locking::Normal);
+    connection.open(path(QStringLiteral("refresh.db")));
+    connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
+    for (int id = 1; id <= 3; ++id)
+        connection.execute(QStringLiteral("insert into T values (:id, :name)"),
+                           {{QStringLiteral("id"), id}, {QStringLiteral("name"), QString::number(id)}});
+    DataSet data(connection, QStringLiteral("SELECT * FROM T"));
+    QCOMPARE(data.recNo(), 0);
+    data.open();
+    QCOMPARE(data.recNo(), 1);
+    QCOMPARE(data.tableName(), QStringLiteral("T"));
+    data.setRecNo(2);
+    connection.execute(QStringLiteral("insert into T values (4, 'x')"));
+    data.refresh();
+    QCOMPARE(data.recordCount(), 4);
+    QCOMPARE(data.recNo(), 2);
+    QCOMPARE(data.text(QStringLiteral("name")), QStringLiteral("2"));
+
+    data.last();
+    connection.execute(QStringLiteral("delete from T where id >= 3"));
+    data.refresh();
+    QCOMPARE(data.recNo(), 2);
+    data.setRecNo(99);
+    QCOMPARE(data.recNo(), 2);
+    QVERIFY_THROWS_EXCEPTION(Error, data.value(QStringLiteral("missing")));
+}
+
+void TestStorage::repointingClosesTheDataSets()
+{
+    Connection connection(Locking::Normal);
+    connection.open(path(QStringLiteral("first.db")));
+    connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY)"));
+    connection.execute(QStringLiteral("insert into T values (1)"));
+    DataSet data(connection, QStringLiteral("SELECT * FROM T"));
+    data.open();
+    QVERIFY(data.isOpen());
+    connection.open(path(QStringLiteral("second.db")));
+    QVERIFY(!data.isOpen());
+    QCOMPARE(data.recordCount(), 0);
+    connection.close();
+    QVERIFY_THROWS_EXCEPTION(NotConnectedError, data.open());
+}
+
+void TestStorage::failingStatementLeavesTheRowAsItWas()
+{
+    Connection connection(Locking::Exclusive);
+    createMainDatabase(connection, path(QStringLiteral("whole.db")));
+    connection.execute(QStringLiteral(
+        "insert into Yritys values (1, 'kanta', 'Alku Oy', '', 'Tie 1', '80100', 'Joensuu', '', "
+        "'', 14, 'Pankki', '', 'FI00', '123-4', '', '', '', '', '')"));
+    try {
+        Transaction transaction(connection);
+        connection.execute(QStringLiteral("update Yritys set NimiA = 'Uusi Oy' where YritysID = 1"));
+        connection.execute(QStringLiteral("update Yritys set Osoite = 'Katu 2' where YritysID = 1"));
+        // NOT NULL: the engine refuses the third statement of the command.
+        connection.execute(QStringLiteral("update Yritys set Pankki = NULL where YritysID = 1"));
+        transaction.commit();
+        QFAIL("the statement should have failed");
+    } catch (const DatabaseError &) {
+    }
+    const QueryResult row =
+        connection.query(QStringLiteral("SELECT NimiA, Osoite, Pankki FROM Yritys"));
+    QCOMPARE(row.rows[0], (QVariantList{"Alku Oy", "Tie 1", "Pankki"}));
+}
+
+void TestStorage::nestedTransactions()
+{
+    Connection connection(Locking::Normal);
+    connection.open(path(QStringLiteral("nested.db")));
+    connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY)"));
+    {
+        Transaction outer(connection);
+        connection.execute(QStringLiteral("insert into T values (1)"));
+        {
+            Transaction inner(connection);
+            connection.execute(QStringLiteral("insert into T values (2)"));
+        } // dropped: only the inner insert goes
+        outer.commit();
+    }
+    QCOMPARE(connection.query(QStringLiteral("SELECT id FROM T")).rows.size(), 1);
+}
+
+void TestStorage::valuesAreBoundNotPasted()
+{
+    Connection connection(Locking::Normal);
+    connection.open(path(QStringLiteral("bound.db")));
+    connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
+    const QString tricky = QStringLiteral("O'Brien\"; DROP TABLE T; -- ä € \u00bd");
+    connection.execute(QStringLiteral("insert into T values (1, :name)"),
+                       {{QStringLiteral("name"), tricky}});
+    QCOMPARE(connection.query(QStringLiteral("SELECT name FROM T")).rows[0][0].toString(), tricky);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             connection.execute(QStringLiteral("insert into T values (:id, 'x')"),
+                                                {{QStringLiteral("nosuch"), 1}}));
+}
+
+void TestStorage::exclusiveFileIsLockedForASecondConnection()
+{
+    const QString file = path(QStringLiteral("locked.db"));
+    Connection first(Locking::Exclusive);
+    createMainDatabase(first, file);
+    Connection second(Locking::Exclusive);
+    try {
+        second.open(file);
+        QFAIL("a second connection must find the file locked");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("Tietokanta on lukittu")),
+                 qPrintable(error.message()));
+        QVERIFY(error.message().contains(file));
+    }
+    QVERIFY(!second.isConnected());
+    Connection reader(Locking::Normal);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, reader.open(file));
+}
+
+void TestStorage::normalLockingSharesTheFile()
+{
+    const QString file = path(QStringLiteral("shared.db"));
+    Connection first(Locking::Normal);
+    createYritysDatabase(first, file);
+    Connection second(Locking::Normal);
+    second.open(file);
+    QCOMPARE(tablesOf(second).size(), 3);
+}
+
+void TestStorage::unsafeFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << "2024" << true;
+    QTest::newRow("blank inside") << "Alku Oy" << true;
+    QTest::newRow("trailing blank") << "2024 " << true;
+    QTest::newRow("Finnish letters") << "Äänekoski" << true;
+    QTest::newRow("one dot") << "v.2024" << true;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("parent") << ".." << false;
+    QTest::newRow("dots inside") << "x..y" << false;
+    QTest::newRow("colon") << "a:b" << false;
+    QTest::newRow("star") << "a*b" << false;
+    QTest::newRow("question") << "a?b" << false;
+    QTest::newRow("quote") << "a\"b" << false;
+    QTest::newRow("angle") << "a<b>" << false;
+    QTest::newRow("pipe") << "a|b" << false;
+    QTest::newRow("control") << QStringLiteral("a\tb") << false;
+}
+
+void TestStorage::unsafeFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(isSafeFileName(name), safe);
+    QVERIFY(isSafeFileName(safeFileName(name)));
+    if (safe)
+        QCOMPARE(safeFileName(name), name);
+}
+
+QTEST_GUILESS_MAIN(TestStorage)
+#include "test_storage.moc"
