@@ -1,0 +1,25 @@
+#pragma once
+
+#include "storage/secret.h"
+
+#include <QString>
+
+// The access password guards deletions and two settings dialogs. It is kept only as a salted
+// hash in the password file (section ACCESS, key HASH; a hash needs no scrambling), and users
+// change it with the command kvartix-passwd.
+
+namespace kvartix {
+
+/** The hash of the documented default password, used while the file holds none. */
+SecretHash defaultAccessPassword();
+
+/** The stored hash, or the default when the file, the key or a readable hash is missing. */
+SecretHash readAccessPassword(const QString &passwordFilePath);
+
+/**
+ * Stores a fresh hash of `newPassword`; the file stays readable by its owner only. Throws
+ * kvartix::Error for an empty password or a failing write. The folder must exist.
+ */
+void writeAccessPassword(const QString &passwordFilePath, const QString &newPassword);
+
+} // namespace kvartix

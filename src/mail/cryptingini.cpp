@@ -1,0 +1,46 @@
+#include "mail/cryptingini.h"
+
+#include "mail/scrambler.h"
+
+namespace kvartix {
+
+QString TCryptingIni::ReadString(const QString &section, const QString &key,
+                                 const QString &defaultValue) const
+{
+    QString lookupDefault = defaultValue;
+    if (FEncryptProc)
+        FEncryptProc(defaultValue, FKey, lookupDefault);
+    QString result = IniFile::ReadString(section, key, lookupDefault);
+    if (FDecryptProc) {
+        QString plain;
+        FDecryptProc(result, FKey, plain);
+        result = plain;
+    }
+    return result;
+}
+
+void TCryptingIni::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    if (!FEncryptProc) {
+        IniFile::WriteString(section, key, value);
+        return;
+    }
+    QString scrambled;
+    FEncryptProc(value, FKey, scrambled);
+    IniFile::WriteString(section, key, scrambled);
+}
+
+void TCryptingIni::SetCryptingData(CryptingProc aEncryptProc, CryptingProc aDecryptProc,
+                                   quint16 aKey)
+{
+    FEncryptProc = aEncryptProc;
+    FDecryptProc = aDecryptProc;
+    FKey = aKey;
+}
+
+void TCryptingIni::UseInternalVersion(quint16 aKey)
+{
+    SetCryptingData(&InternalEncrypt, &InternalDecrypt, aKey);
+}
+
+} // namespace kvartix
