@@ -1,0 +1,234 @@
+#include "companies/periodcommands.h"
+
+#include "invoice/invoiceeditor.h"
+#include "storage/error.h"
+#include "storage/filenames.h"
+#include "storage/identifiers.h"
+#include "storage/schema.h"
+#include "storage/workspace.h"
+#include "ui/mainview.h"
+#include "ui/messages.h"
+#include "ui/modal.h"
+#include "ui/tformselect.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+
+namespace kvartix {
+
+namespace {
+
+const QString kausiField = QStringLiteral("Kausi");
+
+void inform(const QString &text)
+{
+    messageDialog(text, MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
+}
+
+} // namespace
+
+PeriodCommands::PeriodCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
+                               TformSelect &formSelect, QObject *parent)
+    : QObject(parent), m_ws(workspace), m_view(view), m_editor(editor), m_formSelect(formSelect)
+{
+}
+
+int PeriodCommands::selectKausi()
+{
+    const int fontSize = 10;
+    const int width = 20 * (fontSize - 2);
+    m_formSelect.setWindowTitle(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));
+    m_formSelect.FirstCol = 0;
+    m_formSelect.LastCol = 0;
+    m_formSelect.slColNames = {QStringLiteral("Kausi")};
+    m_formSelect.slSelNames = {kausiField};
+    m_formSelect.dbQuery = &m_ws.kausiFDQuery;
+    m_formSelect.setColumnWidths({width});
+    m_formSelect.setFixedWidth(width + 21);
+    if (m_formSelect.pick() != QDialog::Accepted)
+        return -1;
+    return m_formSelect.RecordNo;
+}
+
+void PeriodCommands::openCurrentPeriod()
+{
+    const QString path = m_ws.periodDatabasePath(m_ws.kausiFDQuery.text(kausiField));
+    m_ws.laskuFDConnection.open(path);
+    m_ws.laskuFDQuery.open();
+}
+
+void PeriodCommands::closePeriod()
+{
+    m_ws.laskuFDConnection.close();
+    m_editor.clearLasku();
+    m_editor.showNoPeriod();
+}
+
+void PeriodCommands::showLastInvoice()
+{
+    if (!m_ws.laskuFDQuery.isEmpty()) {
+        m_ws.laskuFDQuery.last();
+        m_editor.loadLasku();
+    }
+}
+
+void PeriodCommands::menuValitseKausiClick()
+{
+    if (selectKausi() < 0)
+        return;
+    m_editor.clearLasku();
+    m_editor.setKausiText(m_ws.kausiFDQuery.text(kausiField));
+    openCurrentPeriod();
+    showLastInvoice();
+}
+
+QString PeriodCommands::refusedNameReason(const QString &name) const
+{
+    const QString unsafe = unsafeFileNameReason(name);
+    if (!unsafe.isEmpty())
+        return QStringLiteral("Kauden nimi ei kelpaa tiedoston nimeksi: %1!").arg(unsafe);
+    if (name == m_ws.mainFDQuery.text(QStringLiteral("Tietokanta")))
+        return QStringLiteral("Kauden nimi ei voi olla sama kuin yrityksen tietokannan nimi!");
+    return {};
+}
+
+void PeriodCommands::menuLisääKausiClick()
+{
+    QString name;
+    for (;;) {
+        QInputDialog input(QApplication::activeWindow());
+        input.setInputMode(QInputDialog::TextInput);
+        input.setWindowTitle(QStringLiteral("Laskutuskauden nimi (esim. 2018)"));
+        input.setLabelText(QStringLiteral("Anna nimi [20]: "));
+        input.setTextValue(name);
+        if (showModal(input) != QDialog::Accepted)
+            return;
+        name = input.textValue();
+
+        if (name.isEmpty()) {
+            inform(QStringLiteral("Laskutuskausi ei voi olla tyhjä!"));
+            return;
+        }
+        if (name.size() > 20) {
+            inform(QStringLiteral("Kauden nimessä on liikaa merkkejä!"));
+            return;
+        }
+        // The name becomes a file name: a refused one is asked again, as it was typed.
+        const QString refused = refusedNameReason(name);
+        if (refused.isEmpty())
+            break;
+        inform(refused);
+    }
+
+    if (messageDialog(QStringLiteral("Onko ") + name + QStringLiteral(" oikein?"),
+                      MessageKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel,
+                      {QStringLiteral("Kyllä"), QStringLiteral("Peruuta")}) != mrOk)
+        return;
+    if (!m_ws.yritysFDConnection.isConnected()) {
+        showMessage(QStringLiteral("Not connected"));
+        return;
+    }
+    DataSet &periods = m_ws.kausiFDQuery;
+    for (int row = 1; row <= periods.recordCount(); ++row) {
+        if (periods.valueAt(row, kausiField).toString() == name) {
+            inform(QStringLiteral("Kausi on jo olemassa!"));
+            return;
+        }
+    }
+
+    // The period's database comes first: a period row never stands without its file.
+    QDir().mkpath(m_ws.activeCompanyFolder());
+    const QString path = m_ws.periodDatabasePath(name);
+    const bool created = !QFileInfo::exists(path);
+    createKausiDatabase(m_ws.laskuFDConnection, path);
+    try {
+        m_ws.yritysFDConnection.execute(
+            QStringLiteral("insert into Laskutuskausi values (:KausiID,:YritysID,:Kausi)"),
+            {{QStringLiteral("KausiID"), nextKausiID(m_ws)},
+             {QStringLiteral("YritysID"), int(m_ws.activeYritysID())},
+             {QStringLiteral("Kausi"), name}});
+    } catch (...) {
+        if (created) {
+            m_ws.laskuFDConnection.close();
+            QFile::remove(path);
+        }
+        throw;
+    }
+    periods.refresh();
+    periods.last();
+
+    openCurrentPeriod();
+    if (!m_ws.asiakasFDQuery.isOpen())
+        m_ws.asiakasFDQuery.open();
+    if (!m_ws.tuoteFDQuery.isOpen())
+        m_ws.tuoteFDQuery.open();
+    m_editor.setLaskuLocked(true);
+    m_view.showInvoicePage();
+    m_editor.setKausiText(name);
+}
+
+void PeriodCommands::menuPoistaKausiClick()
+{
+    if (messageDialog(QStringLiteral("Laskutuskauden poisto:\r- Poista kausi vain jos olet juuri "
+                                     "määritellyt\r  UUDEN kauden ja jonka nimen annoit "
+                                     "väärin.\r- ET VOI POISTAA KAUTTA JOKA ON JO KÄYTÖSSSÄ!"),
+                      MessageKind::Information, QMessageBox::Ok | QMessageBox::Cancel,
+                      {QStringLiteral("Jatka"), QStringLiteral("Peruuta")}) != mrOk)
+        return;
+    if (!askPassword(m_ws.settings.strPassword))
+        return;
+
+    DataSet &periods = m_ws.kausiFDQuery;
+    const int current = periods.recNo();
+    const bool hadPeriod = m_ws.laskuFDConnection.isConnected();
+    // Whatever happens below, a refused or cancelled deletion leaves the current period open.
+    auto reopenCurrent = [&] {
+        periods.setRecNo(current);
+        if (hadPeriod && current > 0) {
+            openCurrentPeriod();
+            showLastInvoice();
+        } else {
+            m_ws.laskuFDConnection.close();
+        }
+    };
+
+    if (selectKausi() < 0) {
+        periods.setRecNo(current);
+        return;
+    }
+    const QString name = periods.text(kausiField);
+    const QVariant kausiId = periods.value(QStringLiteral("KausiID"));
+    openCurrentPeriod();
+    if (!m_ws.laskuFDQuery.isEmpty()) {
+        inform(QStringLiteral("KAUSI ON JO KÄYTÖSSÄ!\rVOIT POISTAA VAIN TYHJÄN KAUDEN!"));
+        reopenCurrent();
+        return;
+    }
+    if (messageDialog(QStringLiteral("Haluatko varmasti poistaa kauden: ") + name,
+                      MessageKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel,
+                      {QStringLiteral("Poista"), QStringLiteral("Peruuta")}) != mrOk) {
+        reopenCurrent();
+        return;
+    }
+
+    const QString removedFile = m_ws.periodDatabasePath(name);
+    m_ws.laskuFDConnection.close();
+    m_ws.yritysFDConnection.execute(QStringLiteral("delete from Laskutuskausi where KausiID = "
+                                                   ":KausiID"),
+                                    {{QStringLiteral("KausiID"), kausiId}});
+    periods.refresh();
+    periods.last();
+    if (periods.isEmpty()) {
+        closePeriod();
+    } else {
+        m_editor.clearLasku();
+        openCurrentPeriod();
+        showLastInvoice();
+        m_editor.setKausiText(periods.text(kausiField));
+    }
+    QFile::remove(removedFile);
+}
+
+} // namespace kvartix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+
+namespace kvartix {
+
+class InvoiceEditor;
+class MainView;
+class TformSelect;
+class Workspace;
+
+/**
+ * The billing periods of the active company: the commands of the menu "Laskutuskausi" and
+ * the period pick list. Each period has its own period database of invoices.
+ */
+class PeriodCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    PeriodCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
+                   TformSelect &formSelect, QObject *parent = nullptr);
+
+    /** The chosen row of the period data set, or -1 when the user cancelled. */
+    int selectKausi();
+
+    void menuValitseKausiClick();
+    void menuLisääKausiClick();
+    void menuPoistaKausiClick();
+
+    /** Points the period connection at the current period's database and reads its invoices. */
+    void openCurrentPeriod();
+    /** No period is current: no period database stays open and the page says so. */
+    void closePeriod();
+
+private:
+    /** Why a typed period name can't be a period of the active company; empty when it can. */
+    QString refusedNameReason(const QString &name) const;
+    void showLastInvoice();
+
+    Workspace &m_ws;
+    MainView &m_view;
+    InvoiceEditor &m_editor;
+    TformSelect &m_formSelect;
+};
+
+} // namespace kvartix
