@@ -1,0 +1,235 @@
+#include "invoice/invoicepage.h"
+
+#include "invoice/pagelayout.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kvartix {
+
+namespace {
+
+QFont pageFont()
+{
+    return QFont(QStringLiteral("Tahoma"), 10);
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &caption, const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+QToolButton *makeNavigatorButton(QWidget *parent, const QString &name, const QString &text,
+                                 int left)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setGeometry(17 + left, 24, 56, 25);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+InvoicePage::InvoicePage(QWidget *parent) : QWidget(parent)
+{
+    setFont(pageFont());
+    buildActionPanel();
+
+    vleLasku = makeValueList(QStringLiteral("Laskutus"),
+                             {QStringLiteral("Nimi (laskutus)"), QStringLiteral("Alanimi"),
+                              QStringLiteral("Osoite"), QStringLiteral("Postinumero"),
+                              QStringLiteral("Postitoimipaikka"), QStringLiteral("Sähköposti"),
+                              QStringLiteral("Y-tunnus")});
+    vleTiedot = makeValueList(
+        QStringLiteral("Laskun tiedot"),
+        {QStringLiteral("Lasku pvm"), QStringLiteral("Lasku numero"),
+         QStringLiteral("Viitenumero "), QStringLiteral("Maksuehto"), QStringLiteral("Eräpäivä"),
+         QStringLiteral("Tilaaja"), QStringLiteral("Tilausnumero"), QStringLiteral("Tilausviite"),
+         QStringLiteral("Viitteemme")});
+    vleLähete = makeValueList(
+        QStringLiteral("Lähete"),
+        {QStringLiteral("Lähete pvm"), QStringLiteral("Lähete numero"),
+         QStringLiteral("Nimi (toimitus)"), QStringLiteral("Alanimi"),
+         QStringLiteral("Toimitusosoite"), QStringLiteral("Postinumero"),
+         QStringLiteral("Postitoimipaikka"), QStringLiteral("Sähköposti")});
+    buildRowGrid();
+    buildTotalsGrid();
+
+    // The editors stand side by side at widths of their own; they are clipped rather than
+    // widening the window when the window is narrower than they are.
+    panelEditors = new QWidget(this);
+    panelEditors->setFixedHeight(189);
+    for (QTableWidget *editor : {vleLasku, vleTiedot, vleLähete})
+        editor->setParent(panelEditors);
+    placeEditors({400, 400, 400});
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(panelActions);
+    page->addWidget(panelEditors);
+    page->addWidget(sgLasku, 1);
+    page->addWidget(sgSumma);
+}
+
+void InvoicePage::buildActionPanel()
+{
+    panelActions = new QWidget(this);
+    panelActions->setFixedHeight(81);
+    panelActions->setFont(pageFont());
+
+    labelKausi = new QLabel(QStringLiteral("Laskutuskausi"), panelActions);
+    labelKausi->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labelKausi->setGeometry(0, 12, 105, 20);
+    editKausi = new QLineEdit(panelActions);
+    editKausi->setReadOnly(true);
+    editKausi->setFocusPolicy(Qt::NoFocus);
+    editKausi->setGeometry(112, 9, 257, 24);
+    editKausi->setAccessibleName(QStringLiteral("Laskutuskausi"));
+    labelKausi->setBuddy(editKausi);
+
+    labelKalenteri = new QLabel(QStringLiteral("Kalenteri"), panelActions);
+    labelKalenteri->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labelKalenteri->setGeometry(0, 43, 105, 20);
+    laskuDateTime = new QDateEdit(QDate::currentDate(), panelActions);
+    laskuDateTime->setCalendarPopup(true);
+    laskuDateTime->setFocusPolicy(Qt::ClickFocus);
+    laskuDateTime->setGeometry(112, 39, 95, 24);
+    laskuDateTime->setAccessibleName(QStringLiteral("Kalenteri"));
+    labelKalenteri->setBuddy(laskuDateTime);
+
+    buttonUusiLasku = makeButton(panelActions, QStringLiteral("Uusi lasku (F2)"), {400, 9, 121, 25});
+    buttonMuokkaaLaskua =
+        makeButton(panelActions, QStringLiteral("Muokkaa laskua (F4)"), {537, 9, 168, 25});
+    buttonTulostaLasku =
+        makeButton(panelActions, QStringLiteral("Tulosta lasku (F6)"), {720, 9, 121, 25});
+    buttonCancel = makeButton(panelActions, QStringLiteral("Peruuta (F8)"), {248, 39, 121, 25});
+    buttonTalletaLasku =
+        makeButton(panelActions, QStringLiteral("Talleta lasku (F3)"), {400, 40, 121, 25});
+    buttonAddItem =
+        makeButton(panelActions, QStringLiteral("Lisää tuote laskuriville (F5)"), {537, 40, 168, 25});
+    buttonTulostaLahete =
+        makeButton(panelActions, QStringLiteral("Tulosta lähete (F7)"), {720, 40, 121, 25});
+
+    gbSelaa = new QGroupBox(QStringLiteral("Selaa laskuja"), panelActions);
+    gbSelaa->setGeometry(863, 10, 258, 65);
+    navigatorFirst = makeNavigatorButton(gbSelaa, QStringLiteral("Ensimmäinen lasku"),
+                                         QStringLiteral("|◀"), 0);
+    navigatorPrior = makeNavigatorButton(gbSelaa, QStringLiteral("Edellinen lasku"),
+                                         QStringLiteral("◀"), 56);
+    navigatorNext = makeNavigatorButton(gbSelaa, QStringLiteral("Seuraava lasku"),
+                                        QStringLiteral("▶"), 112);
+    navigatorLast = makeNavigatorButton(gbSelaa, QStringLiteral("Viimeinen lasku"),
+                                        QStringLiteral("▶|"), 168);
+}
+
+QTableWidget *InvoicePage::makeValueList(const QString &accessibleName, const QStringList &keys)
+{
+    auto *list = new QTableWidget(int(keys.size()), 2, this);
+    list->setAccessibleName(accessibleName);
+    list->setFont(pageFont());
+    list->setFrameShape(QFrame::NoFrame);
+    list->horizontalHeader()->hide();
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(18);
+    list->verticalHeader()->setMinimumSectionSize(18);
+    list->setColumnWidth(0, 150);
+    list->setColumnWidth(1, 248);
+    list->resize(400, 189);
+    for (int row = 0; row < keys.size(); ++row) {
+        auto *key = new QTableWidgetItem(keys.at(row));
+        key->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        list->setItem(row, 0, key);
+        list->setItem(row, 1, new QTableWidgetItem);
+    }
+    return list;
+}
+
+void InvoicePage::buildRowGrid()
+{
+    sgLasku = new QTableWidget(itemRows, rowColumns, this);
+    sgLasku->setAccessibleName(QStringLiteral("Laskurivit"));
+    sgLasku->setFont(pageFont());
+    sgLasku->setFrameShape(QFrame::NoFrame);
+    sgLasku->setHorizontalHeaderLabels(
+        {QStringLiteral("Rivi"), QStringLiteral("Koodi [10]"), QStringLiteral("Tuote [30]"),
+         QStringLiteral("Määrä"), QStringLiteral("Yksikkö"), QStringLiteral("Hinta"),
+         QStringLiteral("ALV%"), QStringLiteral("ALV (€)"), QStringLiteral("Veroton (€)"),
+         QStringLiteral("Verollinen (€)")});
+    sgLasku->verticalHeader()->hide();
+    sgLasku->verticalHeader()->setDefaultSectionSize(24);
+    sgLasku->horizontalHeader()->setFixedHeight(24);
+    sgLasku->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgLasku->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (int row = 0; row < itemRows; ++row)
+        for (int column = 0; column < rowColumns; ++column)
+            sgLasku->setItem(row, column, new QTableWidgetItem);
+}
+
+void InvoicePage::buildTotalsGrid()
+{
+    sgSumma = new QTableWidget(1, 6, this);
+    sgSumma->setAccessibleName(QStringLiteral("Yhteensä"));
+    sgSumma->setFont(pageFont());
+    sgSumma->setFrameShape(QFrame::NoFrame);
+    sgSumma->setShowGrid(false);
+    sgSumma->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgSumma->setHorizontalHeaderLabels({QStringLiteral("Virtuaaliviivakoodi"),
+                                        QStringLiteral("ALV yht (€) "),
+                                        QStringLiteral("Veroton yht (€) "),
+                                        QStringLiteral("Laskun summa (€) "), QString(), QString()});
+    sgSumma->verticalHeader()->hide();
+    sgSumma->verticalHeader()->setDefaultSectionSize(24);
+    sgSumma->horizontalHeader()->setFixedHeight(22);
+    sgSumma->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgSumma->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgSumma->setFixedHeight(46);
+    for (int column = 0; column < 6; ++column)
+        sgSumma->setItem(0, column, new QTableWidgetItem);
+}
+
+void InvoicePage::placeEditors(const QList<int> &widths)
+{
+    int left = 0;
+    QTableWidget *const editors[] = {vleLasku, vleTiedot, vleLähete};
+    for (int i = 0; i < 3; ++i) {
+        editors[i]->setGeometry(left, 0, widths.at(i), 189);
+        left += widths.at(i);
+    }
+}
+
+void InvoicePage::layoutColumns(int windowWidth)
+{
+    const QList<int> rows = rowGridColumnWidths(windowWidth);
+    for (int c = 0; c < rows.size(); ++c)
+        sgLasku->setColumnWidth(c, rows.at(c));
+    const QList<int> totals = totalsGridColumnWidths(windowWidth);
+    for (int c = 0; c < totals.size(); ++c)
+        sgSumma->setColumnWidth(c, totals.at(c));
+}
+
+void InvoicePage::layoutForResize(int previousWindowWidth)
+{
+    placeEditors(headerEditorWidths(previousWindowWidth));
+    const QList<int> rows = rowGridColumnWidths(rowGridBasis(previousWindowWidth));
+    for (int c = 0; c < rows.size(); ++c)
+        sgLasku->setColumnWidth(c, rows.at(c));
+    const QList<int> totals = totalsGridColumnWidths(totalsGridBasis(previousWindowWidth));
+    for (int c = 0; c < 4; ++c)
+        sgSumma->setColumnWidth(c, totals.at(c));
+}
+
+} // namespace kvartix

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace kvartix {
+
+/**
+ * The invoice page: the action panel, the three header editors (two-column value lists whose
+ * key column is read-only), the rows grid and the totals grid. It holds the controls only;
+ * InvoiceEditor gives them their behaviour.
+ */
+class InvoicePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit InvoicePage(QWidget *parent = nullptr);
+
+    /** Sets the grid columns from the window's width (at creation). */
+    void layoutColumns(int windowWidth);
+    /** The resize rule: editors and both grids from the window's width before the resize. */
+    void layoutForResize(int previousWindowWidth);
+
+    QWidget *panelActions;
+    QLabel *labelKausi;
+    QLineEdit *editKausi;
+    QLabel *labelKalenteri;
+    QDateEdit *laskuDateTime;
+    QPushButton *buttonUusiLasku;
+    QPushButton *buttonMuokkaaLaskua;
+    QPushButton *buttonTulostaLasku;
+    QPushButton *buttonCancel;
+    QPushButton *buttonTalletaLasku;
+    QPushButton *buttonAddItem;
+    QPushButton *buttonTulostaLahete;
+    QGroupBox *gbSelaa;
+    QToolButton *navigatorFirst;
+    QToolButton *navigatorPrior;
+    QToolButton *navigatorNext;
+    QToolButton *navigatorLast;
+
+    QWidget *panelEditors;
+    QTableWidget *vleLasku;
+    QTableWidget *vleTiedot;
+    QTableWidget *vleLähete;
+    QTableWidget *sgLasku;
+    QTableWidget *sgSumma;
+
+    static constexpr int itemRows = 25;
+    static constexpr int rowColumns = 10;
+
+private:
+    void buildActionPanel();
+    void placeEditors(const QList<int> &widths);
+    QTableWidget *makeValueList(const QString &accessibleName, const QStringList &keys);
+    void buildRowGrid();
+    void buildTotalsGrid();
+};
+
+} // namespace kvartix
