@@ -1,6 +1,60 @@
+#include "app/folders.h"
+#include "app/tformmain.h"
+
 #include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QTranslator>
+
+namespace {
+
+// The program's fonts by their design names, drawn with the metric-compatible free fonts.
+void substituteFonts()
+{
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+}
+
+void applyStyle(QApplication &app)
+{
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        app.setStyle(style);
+        QPalette palette = style->standardPalette();
+        palette.setColor(QPalette::Window, QColor(0xec, 0xe9, 0xd8));
+        palette.setColor(QPalette::Button, QColor(0xf4, 0xf3, 0xee));
+        palette.setColor(QPalette::Highlight, QColor(0x31, 0x6a, 0xc5));
+        app.setPalette(palette);
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Kvartix"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kvartix"));
+    QApplication::setOrganizationName(QStringLiteral("Varnholt Works"));
+
+    // Qt's own dialogs speak Finnish too ("Peruuta", not "Cancel").
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Finnish, QLocale::Finland), QStringLiteral("qtbase"),
+                            QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslations);
+
+    substituteFonts();
+    applyStyle(app);
+
+    kvartix::TformMain window(kvartix::SystemFolders::fromSystem(),
+                              QApplication::applicationDirPath());
+    window.show();
+    QTimer::singleShot(200, &window, &kvartix::TformMain::StartTimer);
+    return app.exec();
 }

@@ -1,0 +1,62 @@
+#include "app/programcommands.h"
+
+#include "app/aboutform.h"
+#include "app/tformversion.h"
+#include "storage/textfile.h"
+#include "ui/messages.h"
+#include "ui/modal.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace kvartix {
+
+ProgramCommands::ProgramCommands(const QString &programFolder, QWidget *parent)
+    : m_programFolder(programFolder), m_aboutForm(new TAboutForm(parent)),
+      m_formVersion(new TformVersion(parent))
+{
+}
+
+ProgramCommands::~ProgramCommands()
+{
+    delete m_aboutForm.data();
+    delete m_formVersion.data();
+}
+
+void ProgramCommands::menuOhjeClick()
+{
+    const QString path = QDir(m_programFolder).filePath(QStringLiteral("ohje.pdf"));
+    if (QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else
+        showMessage(QStringLiteral("Ohjetiedosto ei löydy!"));
+}
+
+void ProgramCommands::menuTietoaohjelmastaClick()
+{
+    m_aboutForm->FormActivate();
+    showModal(*m_aboutForm);
+}
+
+void ProgramCommands::menuHistoryClick()
+{
+    showTextDocument(QStringLiteral("Kvartix - versiohistoria"),
+                     QStringLiteral("version_history.txt"));
+}
+
+void ProgramCommands::menuEulaClick()
+{
+    showTextDocument(QStringLiteral("Eula"), QStringLiteral("eula.txt"));
+}
+
+void ProgramCommands::showTextDocument(const QString &caption, const QString &fileName)
+{
+    // Read first: a file that can't be read leaves the viewer as it was, and unshown.
+    const QString text = readTextFile(QDir(m_programFolder).filePath(fileName));
+    m_formVersion->setDocument(caption, text);
+    showModal(*m_formVersion);
+}
+
+} // namespace kvartix

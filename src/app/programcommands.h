@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace kvartix {
+
+class TAboutForm;
+class TformVersion;
+
+/**
+ * The commands of the menu "Ohjelma": the manual, the about box, the version history and the
+ * licence, all read from the program's own folder. Errors are thrown as kvartix::Error for
+ * the caller's runCommand().
+ */
+class ProgramCommands
+{
+public:
+    ProgramCommands(const QString &programFolder, QWidget *parent);
+    ~ProgramCommands();
+    ProgramCommands(const ProgramCommands &) = delete;
+    ProgramCommands &operator=(const ProgramCommands &) = delete;
+
+    /** "Ohje": opens ohje.pdf in the desktop's PDF viewer, or says it is missing. */
+    void menuOhjeClick();
+    /** "Versio": the about box. */
+    void menuTietoaohjelmastaClick();
+    /** "Versiohistoria": version_history.txt in the text viewer. */
+    void menuHistoryClick();
+    /** "Eula": eula.txt in the text viewer. */
+    void menuEulaClick();
+
+private:
+    void showTextDocument(const QString &caption, const QString &fileName);
+
+    QString m_programFolder;
+    // Guarded: the parent window may delete the dialogs before us.
+    QPointer<TAboutForm> m_aboutForm;
+    QPointer<TformVersion> m_formVersion;
+};
+
+} // namespace kvartix

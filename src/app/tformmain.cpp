@@ -1,0 +1,303 @@
+#include "app/tformmain.h"
+
+#include "app/picturepage.h"
+#include "app/programcommands.h"
+#include "app/startup.h"
+#include "companies/companycommands.h"
+#include "companies/periodcommands.h"
+#include "invoice/invoiceeditor.h"
+#include "invoice/invoicepage.h"
+#include "registers/customercommands.h"
+#include "registers/productcommands.h"
+#include "ui/command.h"
+#include "ui/tformselect.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace kvartix {
+
+namespace {
+const QString baseCaption = QStringLiteral("   Laskutus");
+constexpr int designWidth = 863 + 258 + 50;   // the navigator group's right edge + 50
+constexpr int designHeight = 81 + 189 + 20 * 24; // action panel + editors + 20 grid rows
+} // namespace
+
+TformMain::TformMain(const SystemFolders &folders, const QString &programFolder, QWidget *parent)
+    : QMainWindow(parent), m_folders(folders)
+{
+    pagesControl = new QStackedWidget(this);
+    tabYritys = new PicturePage(pagesControl);
+    m_invoicePage = new InvoicePage(pagesControl);
+    pagesControl->addWidget(tabYritys);
+    pagesControl->addWidget(m_invoicePage);
+    setCentralWidget(pagesControl);
+
+    m_editor = std::make_unique<InvoiceEditor>(m_ws, *m_invoicePage);
+    m_formSelect = std::make_unique<TformSelect>(this);
+    m_periods = std::make_unique<PeriodCommands>(m_ws, *this, *m_editor, *m_formSelect);
+    m_companies =
+        std::make_unique<CompanyCommands>(m_ws, *this, *m_editor, *m_periods, *m_formSelect);
+    m_customers = std::make_unique<CustomerCommands>(m_ws, *m_editor);
+    m_products = std::make_unique<ProductCommands>(m_ws, *m_editor);
+    m_program = std::make_unique<ProgramCommands>(programFolder, this);
+    m_startup = std::make_unique<StartupSequence>(
+        m_ws, m_folders, *this, *m_editor,
+        StartupSequence::Commands{*m_companies, *m_periods, *m_customers, *m_products});
+
+    FormCreate();
+    qApp->installEventFilter(this);
+}
+
+TformMain::~TformMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TformMain::FormCreate()
+{
+    setFont(QFont(QStringLiteral("Tahoma"), 12));
+    setWindowTitle(baseCaption);
+    resize(designWidth, designHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    buildMenu();
+    buildFunctionKeys();
+    m_invoicePage->layoutColumns(designWidth);
+
+    statusText = new QLabel(QStringLiteral("Varnholt Works - Laskutusohjelma Kvartix"));
+    statusText->setAlignment(Qt::AlignCenter);
+    statusBar()->addWidget(statusText, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    pagesControl->setCurrentWidget(tabYritys);
+}
+
+void TformMain::StartTimer()
+{
+    m_startup->StartTimer();
+}
+
+QMenuBar *TformMain::mainMenu() const
+{
+    return menuBar();
+}
+
+void TformMain::buildMenu()
+{
+    QMenuBar *menuMain = menuBar();
+    QFont menuFont = menuMain->font();
+    menuFont.setPointSize(10);
+    menuMain->setFont(menuFont);
+
+    auto item = [this](QMenu *menu, const QString &caption, std::function<void()> command) {
+        QAction *action = menu->addAction(caption);
+        connect(action, &QAction::triggered, this, [command] { runCommand(command); });
+    };
+    auto menu = [menuMain, &menuFont](const QString &caption) {
+        QMenu *m = menuMain->addMenu(caption);
+        m->setFont(menuFont);
+        return m;
+    };
+
+    QMenu *tiedosto = menu(QStringLiteral("Tiedosto"));
+    item(tiedosto, QStringLiteral("Avaa lasku-/lähetekansio"), [] {});
+    tiedosto->addSeparator();
+    item(tiedosto, QStringLiteral("Sulje ohjelma"), [this] { menuSuljeohjelmaClick(); });
+
+    CompanyCommands &c = *m_companies;
+    QMenu *yritys = menu(QStringLiteral("Laskuttava yritys"));
+    item(yritys, QStringLiteral("Valitse"), [&c] { c.menuYritysValitseClick(); });
+    yritys->addSeparator();
+    item(yritys, QStringLiteral("Näytä tiedot"), [&c] { c.menuYritysShowClick(); });
+    item(yritys, QStringLiteral("Muokkaa"), [&c] { c.menuYritysMuokkaaClick(); });
+    yritys->addSeparator();
+    item(yritys, QStringLiteral("Lisää uusi"), [&c] { c.menuYritysUusiClick(); });
+    item(yritys, QStringLiteral("Poista"), [&c] { c.menuPoistaPoistaClick(); });
+
+    PeriodCommands &p = *m_periods;
+    QMenu *kausi = menu(QStringLiteral("Laskutuskausi"));
+    item(kausi, QStringLiteral("Näytä/Valitse"), [&p] { p.menuValitseKausiClick(); });
+    kausi->addSeparator();
+    item(kausi, QStringLiteral(" Lisää uusi"), [&p] { p.menuLisääKausiClick(); });
+    item(kausi, QStringLiteral("Poista kausi"), [&p] { p.menuPoistaKausiClick(); });
+
+    CustomerCommands &a = *m_customers;
+    QMenu *asiakas = menu(QStringLiteral("Asiakas"));
+    item(asiakas, QStringLiteral("Näytä/Valitse"), [&a] { a.menuAsiakasValitseClick(); });
+    asiakas->addSeparator();
+    item(asiakas, QStringLiteral("Lisää uusi"), [&a] { a.menuAsiakasUusiClick(); });
+    item(asiakas, QStringLiteral("Muokkaa"), [&a] { a.menuAsiakasMuokkaaClick(); });
+    item(asiakas, QStringLiteral("Poista"), [&a] { a.menuAsiakasPoistaClick(); });
+
+    ProductCommands &t = *m_products;
+    QMenu *tuote = menu(QStringLiteral("Tuote"));
+    item(tuote, QStringLiteral("Näytä/Valitse"), [&t] { t.menuTuoteValitseClick(); });
+    tuote->addSeparator();
+    item(tuote, QStringLiteral("Lisää uusi"), [&t] { t.menuTuoteUusiClick(); });
+    item(tuote, QStringLiteral("Muokkaa"), [&t] { t.menuTuoteMuokkaaClick(); });
+    item(tuote, QStringLiteral("Poista"), [&t] { t.menuTuotePoistaClick(); });
+
+    QMenu *lasku = menu(QStringLiteral("Lasku"));
+    item(lasku, QStringLiteral("Esikatsele"), [] {});
+    item(lasku, QStringLiteral("Tulosta"), [] {});
+    item(lasku, QStringLiteral("Tulosta (pdf)"), [] {});
+    item(lasku, QStringLiteral("Lähetä sähköpostilla"), [] {});
+    lasku->addSeparator();
+    item(lasku, QStringLiteral("Etsi lasku"), [] {});
+    lasku->addSeparator();
+    item(lasku, QStringLiteral("Poista lasku"), [] {});
+    item(lasku, QStringLiteral("Poista laskurivi"), [] {});
+
+    QMenu *lahete = menu(QStringLiteral("Lähete"));
+    item(lahete, QStringLiteral("Esikatsele"), [] {});
+    item(lahete, QStringLiteral("Tulosta"), [] {});
+    item(lahete, QStringLiteral("Tulosta (pdf)"), [] {});
+
+    // A menu of database tools that the program never shows nor enables.
+    QMenu *tietokanta = menu(QStringLiteral("Tietokanta"));
+    tietokanta->menuAction()->setVisible(false);
+    tietokanta->menuAction()->setEnabled(false);
+
+    QMenu *asetukset = menu(QStringLiteral("Asetukset"));
+    item(asetukset, QStringLiteral("Kirjoitin"), [] {});
+    item(asetukset, QStringLiteral("Sähköpostin asetukset"), [] {});
+    item(asetukset, QStringLiteral("Tulostuksen kieli"), [] {});
+    asetukset->addSeparator();
+    item(asetukset, QStringLiteral("Lisää logo"), [] {});
+    item(asetukset, QStringLiteral("Määritä lisätekstit"), [] {});
+
+    ProgramCommands &o = *m_program;
+    QMenu *ohjelma = menu(QStringLiteral("Ohjelma"));
+    item(ohjelma, QStringLiteral("Ohje"), [&o] { o.menuOhjeClick(); });
+    item(ohjelma, QStringLiteral("Versio"), [&o] { o.menuTietoaohjelmastaClick(); });
+    item(ohjelma, QStringLiteral("Versiohistoria"), [&o] { o.menuHistoryClick(); });
+    ohjelma->addSeparator();
+    item(ohjelma, QStringLiteral("Eula"), [&o] { o.menuEulaClick(); });
+}
+
+void TformMain::buildFunctionKeys()
+{
+    const InvoicePage &page = *m_invoicePage;
+    const std::pair<Qt::Key, QPushButton *> keys[] = {
+        {Qt::Key_F2, page.buttonUusiLasku},    {Qt::Key_F3, page.buttonTalletaLasku},
+        {Qt::Key_F4, page.buttonMuokkaaLaskua}, {Qt::Key_F5, page.buttonAddItem},
+        {Qt::Key_F6, page.buttonTulostaLasku}, {Qt::Key_F7, page.buttonTulostaLahete},
+        {Qt::Key_F8, page.buttonCancel},
+    };
+    for (const auto &[key, button] : keys) {
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        // A key acts only in the state in which its button is enabled.
+        connect(action, &QAction::triggered, this, [this, button = button] {
+            if (button->isEnabled() && isInvoicePageShown())
+                button->click();
+        });
+        addAction(action);
+        laskuActionList << action;
+    }
+}
+
+QAction *TformMain::functionKeyAction(int key) const
+{
+    for (QAction *action : laskuActionList)
+        if (action->shortcut() == QKeySequence(key))
+            return action;
+    return nullptr;
+}
+
+QAction *TformMain::menuAction(const QString &menu, const QString &item) const
+{
+    for (QAction *top : menuBar()->actions()) {
+        if (top->text() != menu || !top->menu())
+            continue;
+        for (QAction *action : top->menu()->actions())
+            if (action->text() == item)
+                return action;
+    }
+    return nullptr;
+}
+
+void TformMain::setCompanyCaption(const QString &nimiA)
+{
+    setWindowTitle(baseCaption + QStringLiteral(" - ") + nimiA);
+}
+
+void TformMain::showInvoicePage()
+{
+    pagesControl->setCurrentWidget(m_invoicePage);
+}
+
+bool TformMain::isInvoicePageShown() const
+{
+    return pagesControl->currentWidget() == m_invoicePage;
+}
+
+void TformMain::menuSuljeohjelmaClick()
+{
+    close();
+    QApplication::quit();
+}
+
+void TformMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The widths follow the width the window had before this change.
+    if (event->oldSize().isValid())
+        m_invoicePage->layoutForResize(event->oldSize().width());
+}
+
+bool TformMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window sees every key before the focused control does.
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this && widget->isActiveWindow() &&
+            FormKeyDown(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TformMain::FormKeyDown(QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        return false;
+    DataSet &invoices = m_ws.laskuFDQuery;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        runCommand([&] { invoices.prior(); });
+        break;
+    case Qt::Key_PageDown:
+        runCommand([&] { invoices.next(); });
+        break;
+    case Qt::Key_Home:
+        runCommand([&] { invoices.first(); });
+        break;
+    case Qt::Key_End:
+        runCommand([&] { invoices.last(); });
+        break;
+    default:
+        return false;
+    }
+    runCommand([this] {
+        if (m_ws.laskuFDQuery.isOpen()) {
+            m_editor->loadLasku();
+            m_editor->setLaskuLocked(true);
+        }
+    });
+    return true;
+}
+
+} // namespace kvartix

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/folders.h"
+#include "storage/workspace.h"
+#include "ui/mainview.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+
+namespace kvartix {
+
+class CompanyCommands;
+class CustomerCommands;
+class InvoiceEditor;
+class InvoicePage;
+class PeriodCommands;
+class ProductCommands;
+class ProgramCommands;
+class StartupSequence;
+class TformSelect;
+
+/**
+ * The main window: its two pages, the main menu, the status bar and the keys handled at
+ * window level. It owns the shared state (the Workspace) and the command objects of each
+ * subsystem, and connects every menu item and key to its command.
+ */
+class TformMain : public QMainWindow, public MainView
+{
+    Q_OBJECT
+
+public:
+    explicit TformMain(const SystemFolders &folders, const QString &programFolder,
+                       QWidget *parent = nullptr);
+    ~TformMain() override;
+
+    Workspace &workspace() { return m_ws; }
+    InvoiceEditor &editor() { return *m_editor; }
+    InvoicePage &invoicePage() { return *m_invoicePage; }
+    QMenuBar *mainMenu() const;
+    /** The action behind a menu item, found by its menu's and its own caption. */
+    QAction *menuAction(const QString &menu, const QString &item) const;
+    QAction *functionKeyAction(int key) const;
+
+    /** The start-up sequence; the one-shot timer runs it 200 ms after the window appears. */
+    void StartTimer();
+
+    void setCompanyCaption(const QString &nimiA) override;
+    void showInvoicePage() override;
+    bool isInvoicePageShown() const override;
+
+    void menuSuljeohjelmaClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildMenu();
+    void buildFunctionKeys();
+    bool FormKeyDown(QKeyEvent *event);
+
+    Workspace m_ws;
+    SystemFolders m_folders;
+    QStackedWidget *pagesControl = nullptr;
+    QWidget *tabYritys = nullptr;
+    InvoicePage *m_invoicePage = nullptr;
+    QLabel *statusText = nullptr;
+    QList<QAction *> laskuActionList;
+
+    std::unique_ptr<InvoiceEditor> m_editor;
+    std::unique_ptr<TformSelect> m_formSelect;
+    std::unique_ptr<CompanyCommands> m_companies;
+    std::unique_ptr<PeriodCommands> m_periods;
+    std::unique_ptr<CustomerCommands> m_customers;
+    std::unique_ptr<ProductCommands> m_products;
+    std::unique_ptr<ProgramCommands> m_program;
+    std::unique_ptr<StartupSequence> m_startup;
+};
+
+} // namespace kvartix

@@ -1,0 +1,194 @@
+#include "fixture.h"
+
+#include "app/tformmain.h"
+#include "invoice/invoiceeditor.h"
+#include "invoice/invoicepage.h"
+#include "invoice/pagelayout.h"
+#include "support/modalscript.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace kvartix;
+using namespace kvartix::test;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuStructure();
+    void frame();
+    void columnWidths_data();
+    void columnWidths();
+    void resizeUsesThePreviousWidth();
+    void functionKeysActOnlyInTheirState();
+    void shiftKeysBrowseInvoices();
+};
+
+void TestMainWindow::menuStructure()
+{
+    Desktop desktop;
+    TformMain window(desktop.folders, QString());
+    const QStringList expected{
+        "Tiedosto: Avaa lasku-/lähetekansio | - | Sulje ohjelma",
+        "Laskuttava yritys: Valitse | - | Näytä tiedot | Muokkaa | - | Lisää uusi | Poista",
+        "Laskutuskausi: Näytä/Valitse | - |  Lisää uusi | Poista kausi",
+        "Asiakas: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",
+        "Tuote: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",
+        "Lasku: Esikatsele | Tulosta | Tulosta (pdf) | Lähetä sähköpostilla | - | Etsi lasku | - "
+        "| Poista lasku | Poista laskurivi",
+        "Lähete: Esikatsele | Tulosta | Tulosta (pdf)",
+        "(hidden, disabled) Tietokanta: ",
+        "Asetukset: Kirjoitin | Sähköpostin asetukset | Tulostuksen kieli | - | Lisää logo | "
+        "Määritä lisätekstit",
+        "Ohjelma: Ohje | Versio | Versiohistoria | - | Eula"};
+    QStringList actual;
+    for (QAction *top : window.mainMenu()->actions()) {
+        QStringList items;
+        for (QAction *item : top->menu()->actions())
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        QString prefix;
+        if (!top->isVisible() || !top->isEnabled())
+            prefix = QStringLiteral("(hidden, disabled) ");
+        actual << prefix + top->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
+    }
+    QCOMPARE(actual, expected);
+    QCOMPARE(window.mainMenu()->font().pointSize(), 10);
+}
+
+void TestMainWindow::frame()
+{
+    Desktop desktop;
+    TformMain window(desktop.folders, QString());
+    QCOMPARE(window.windowTitle(), QStringLiteral("   Laskutus"));
+    QCOMPARE(window.size(), QSize(1171, 750));
+    QCOMPARE(window.font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(window.font().pointSize(), 12);
+    QVERIFY(!window.isInvoicePageShown());
+    const auto labels = window.statusBar()->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {
+        return label->text() == QStringLiteral("Varnholt Works - Laskutusohjelma Kvartix") &&
+               label->alignment().testFlag(Qt::AlignHCenter);
+    }));
+    const InvoicePage &page = window.invoicePage();
+    QCOMPARE(page.sgLasku->rowCount(), 25);
+    QCOMPARE(page.sgLasku->columnCount(), 10);
+    QCOMPARE(page.sgLasku->horizontalHeaderItem(9)->text(), QStringLiteral("Verollinen (€)"));
+    QCOMPARE(page.sgSumma->horizontalHeaderItem(3)->text(), QStringLiteral("Laskun summa (€) "));
+    QCOMPARE(page.vleTiedot->item(2, 0)->text(), QStringLiteral("Viitenumero "));
+    QCOMPARE(page.sgLasku->accessibleName(), QStringLiteral("Laskurivit"));
+    QCOMPARE(page.vleLasku->accessibleName(), QStringLiteral("Laskutus"));
+}
+
+void TestMainWindow::columnWidths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("totals");
+    QTest::addColumn<QList<int>>("editors");
+    QTest::newRow("design width") << 1171 << QList<int>{58, 117, 244, 58, 117, 117, 58, 117, 117, 117}
+                                  << QList<int>{773, 117, 117, 117, 135, 135}
+                                  << QList<int>{418, 313, 418};
+    QTest::newRow("narrow") << 800 << QList<int>{40, 80, 150, 40, 80, 80, 40, 80, 80, 80}
+                            << QList<int>{513, 80, 80, 80, 135, 135}
+                            << QList<int>{283, 212, 283};
+}
+
+void TestMainWindow::columnWidths()
+{
+    QFETCH(int, width);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, totals);
+    QFETCH(QList<int>, editors);
+    QCOMPARE(rowGridColumnWidths(width), rows);
+    QCOMPARE(totalsGridColumnWidths(width), totals);
+    QCOMPARE(headerEditorWidths(width), editors);
+}
+
+void TestMainWindow::resizeUsesThePreviousWidth()
+{
+    Desktop desktop;
+    TformMain window(desktop.folders, QString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    InvoicePage &page = window.invoicePage();
+    QCOMPARE(page.sgLasku->columnWidth(2), 244);
+    window.resize(1400, 750);
+    // The header editors follow the width before the drag: 4/11, 3/11, 4/11 of 1171 − 20.
+    QCOMPARE(page.vleLasku->width(), 418);
+    QCOMPARE(page.vleTiedot->width(), 313);
+    QCOMPARE(page.vleLähete->width(), 418);
+    QCOMPARE(page.sgLasku->columnWidth(0), (1171 - 12) * 5 / 100);
+    QCOMPARE(page.sgSumma->columnWidth(0), (1171 - 9) - (1171 - 9) * 30 / 100 - 47);
+    window.resize(1000, 750);
+    QCOMPARE(page.vleLasku->width(), (1400 - 20) * 4 / 11);
+}
+
+void TestMainWindow::functionKeysActOnlyInTheirState()
+{
+    Desktop desktop;
+    TformMain window(desktop.folders, QString());
+    window.showInvoicePage();
+    InvoicePage &page = window.invoicePage();
+    QSignalSpy save(page.buttonTalletaLasku, &QPushButton::clicked);
+    QSignalSpy fresh(page.buttonUusiLasku, &QPushButton::clicked);
+    QSignalSpy cancel(page.buttonCancel, &QPushButton::clicked);
+
+    window.editor().setLaskuLocked(true);
+    window.functionKeyAction(Qt::Key_F3)->trigger();
+    window.functionKeyAction(Qt::Key_F8)->trigger();
+    QCOMPARE(save.count(), 0);
+    QCOMPARE(cancel.count(), 0);
+    window.functionKeyAction(Qt::Key_F2)->trigger();
+    QCOMPARE(fresh.count(), 1);
+
+    window.editor().setLaskuLocked(false);
+    window.functionKeyAction(Qt::Key_F2)->trigger();
+    QCOMPARE(fresh.count(), 1);
+    window.functionKeyAction(Qt::Key_F3)->trigger();
+    QCOMPARE(save.count(), 1);
+    QCOMPARE(window.functionKeyAction(Qt::Key_F5)->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+void TestMainWindow::shiftKeysBrowseInvoices()
+{
+    Desktop desktop;
+    Desktop::Company company;
+    company.periods = {QStringLiteral("2024")};
+    company.customers = 1;
+    company.products = 1;
+    desktop.addCompany(company);
+    desktop.addInvoices(company, QStringLiteral("2024"), 3);
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    window.StartTimer();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTableWidget *invoiceData = window.invoicePage().vleTiedot;
+    QCOMPARE(invoiceData->item(1, 1)->text(), QStringLiteral("18003"));
+
+    QTest::keyClick(window.invoicePage().buttonUusiLasku, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(invoiceData->item(1, 1)->text(), QStringLiteral("18001"));
+    QTest::keyClick(window.invoicePage().buttonUusiLasku, Qt::Key_PageDown, Qt::ShiftModifier);
+    QCOMPARE(invoiceData->item(1, 1)->text(), QStringLiteral("18002"));
+    QTest::keyClick(window.invoicePage().buttonUusiLasku, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(invoiceData->item(1, 1)->text(), QStringLiteral("18003"));
+    QTest::keyClick(window.invoicePage().buttonUusiLasku, Qt::Key_PageUp, Qt::ShiftModifier);
+    QCOMPARE(invoiceData->item(1, 1)->text(), QStringLiteral("18002"));
+    // Home without Shift reaches the focused control: the invoice stays.
+    QTest::keyClick(window.invoicePage().buttonUusiLasku, Qt::Key_Home);
+    QCOMPARE(invoiceData->item(1, 1)->text(), QStringLiteral("18002"));
+    QVERIFY(window.editor().bLocked);
+    QVERIFY2(script.ok(), script.report());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
