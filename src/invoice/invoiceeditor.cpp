@@ -1,7 +1,14 @@
 #include "invoice/invoiceeditor.h"
 
 #include "invoice/invoicepage.h"
+#include "invoice/rowgriddelegate.h"
 #include "storage/workspace.h"
+#include "ui/command.h"
+#include "ui/numbers.h"
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QDateEdit>
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -48,6 +55,127 @@ void fillColumn(QTableWidget *grid, const DataSet &invoices, const char *const (
 InvoiceEditor::InvoiceEditor(Workspace &workspace, InvoicePage &page, QObject *parent)
     : QObject(parent), m_ws(workspace), m_page(page)
 {
+    m_page.sgLasku->setItemDelegate(new RowGridDelegate(7, true, m_page.sgLasku));
+    m_page.sgSumma->setItemDelegate(new RowGridDelegate(1, false, m_page.sgSumma));
+    for (QTableWidget *editor : {m_page.vleLasku, m_page.vleTiedot, m_page.vleLähete})
+        editor->setItemDelegate(new RowGridDelegate(-1, false, editor));
+
+    connect(m_page.buttonMuokkaaLaskua, &QPushButton::clicked, this,
+            [this] { runCommand([this] { buttonMuokkaaLaskuaClick(); }); });
+    connect(m_page.buttonCancel, &QPushButton::clicked, this,
+            [this] { runCommand([this] { buttonCancelClick(); }); });
+    connect(m_page.sgLasku, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column) { sgLaskuSelectCell(row, column); });
+    connect(m_page.vleTiedot, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (row == 0)
+            vleDateDblClick(0);
+    });
+    connect(m_page.vleLähete, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (row == 0)
+            vleDateDblClick(1);
+    });
+    connect(m_page.laskuDateTime, &QDateEdit::userDateChanged, this,
+            [this] { laskuDateTimeChange(); });
+    // The drop-down calendar lives in a pop-up window of its own; its hiding is the close-up.
+    m_page.laskuDateTime->calendarWidget()->window()->installEventFilter(this);
+}
+
+bool InvoiceEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page.laskuDateTime->calendarWidget()->window() &&
+        event->type() == QEvent::Hide)
+        laskuDateTimeCloseUp();
+    return QObject::eventFilter(watched, event);
+}
+
+void InvoiceEditor::buttonMuokkaaLaskuaClick()
+{
+    loadLasku();
+    setLaskuLocked(false);
+}
+
+void InvoiceEditor::buttonCancelClick()
+{
+    loadLasku();
+    setLaskuLocked(true);
+}
+
+void InvoiceEditor::tabPressed()
+{
+    std::bitset<11> candidates;
+    const QPushButton *buttons[] = {m_page.buttonUusiLasku,    m_page.buttonMuokkaaLaskua,
+                                    m_page.buttonTulostaLasku, m_page.buttonCancel,
+                                    m_page.buttonTalletaLasku, m_page.buttonAddItem,
+                                    m_page.buttonTulostaLahete};
+    for (int i = 0; i < 7; ++i)
+        candidates[i] = buttons[i]->isEnabled();
+    const QTableWidget *editors[] = {m_page.vleLasku, m_page.vleTiedot, m_page.vleLähete,
+                                     m_page.sgLasku};
+    for (int i = 0; i < 4; ++i)
+        candidates[7 + i] = editors[i]->focusPolicy() & Qt::TabFocus;
+    focusNextControl(candidates, true);
+    if (focusIndex > 11) {
+        focusIndex = 0;
+        focusNextControl(candidates, true);
+    }
+}
+
+void InvoiceEditor::focusNextControl(std::bitset<11> candidates, bool advance)
+{
+    while (focusIndex <= 10 && !candidates[focusIndex])
+        ++focusIndex;
+    if (focusIndex <= 10) {
+        QPushButton *buttons[] = {m_page.buttonUusiLasku,    m_page.buttonMuokkaaLaskua,
+                                  m_page.buttonTulostaLasku, m_page.buttonCancel,
+                                  m_page.buttonTalletaLasku, m_page.buttonAddItem,
+                                  m_page.buttonTulostaLahete};
+        QTableWidget *editors[] = {m_page.vleLasku, m_page.vleTiedot, m_page.vleLähete,
+                                   m_page.sgLasku};
+        if (focusIndex < 7) {
+            buttons[focusIndex]->setFocus(Qt::TabFocusReason);
+        } else {
+            QTableWidget *editor = editors[focusIndex - 7];
+            // The value column of the first row; in the rows grid the first item row's number.
+            editor->setCurrentCell(0, editor == m_page.sgLasku ? 0 : 1);
+            editor->setFocus(Qt::TabFocusReason);
+        }
+    }
+    if (advance)
+        ++focusIndex;
+}
+
+void InvoiceEditor::sgLaskuSelectCell(int row, int column)
+{
+    constexpr int hinta = 5;
+    if (row < 0 || column == hinta)
+        return;
+    QTableWidgetItem *price = m_page.sgLasku->item(row, hinta);
+    bool ok = false;
+    const double value = toFloat(price->text(), &ok);
+    if (ok)
+        price->setText(formatAmount(value));
+}
+
+void InvoiceEditor::vleDateDblClick(int tag)
+{
+    m_dateTag = tag;
+    m_page.laskuDateTime->setFocus();
+    m_page.laskuDateTime->dropDown();
+}
+
+void InvoiceEditor::laskuDateTimeChange()
+{
+    if (bLocked)
+        return;
+    const QString text = QLocale::system().toString(m_page.laskuDateTime->date(), QLocale::ShortFormat);
+    QTableWidget *target = m_dateTag == 0 ? m_page.vleTiedot : m_page.vleLähete;
+    target->item(0, 1)->setText(text);
+}
+
+void InvoiceEditor::laskuDateTimeCloseUp()
+{
+    const QSignalBlocker quiet(m_page.laskuDateTime);
+    m_page.laskuDateTime->setDate(QDate::currentDate());
 }
 
 void InvoiceEditor::setLaskuLocked(bool locked)

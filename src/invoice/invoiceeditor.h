@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <bitset>
+
 namespace kvartix {
 
 class InvoicePage;
@@ -28,14 +30,31 @@ public:
     /** No period is open: the period field tells the user to add one. */
     void showNoPeriod();
 
+    /** The Tab key on the page: the next enabled button or editable grid in a fixed cycle. */
+    void tabPressed();
+    /** One step of the cycle over the candidates 0 to 10 (seven buttons, four editors). */
+    void focusNextControl(std::bitset<11> candidates, bool advance);
+
+    void buttonMuokkaaLaskuaClick();
+    void buttonCancelClick();
+
     bool bLocked = false;
     bool bUusiLasku = false;
     int nextRivi = 0;
     int focusIndex = 0;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void sgLaskuSelectCell(int row, int column);
+    void vleDateDblClick(int tag);
+    void laskuDateTimeChange();
+    void laskuDateTimeCloseUp();
+
     Workspace &m_ws;
     InvoicePage &m_page;
+    int m_dateTag = 0; ///< 0: the picked date goes to "Lasku pvm", 1: to "Lähete pvm"
 };
 
 } // namespace kvartix

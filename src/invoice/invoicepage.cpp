@@ -5,6 +5,9 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +45,21 @@ QToolButton *makeNavigatorButton(QWidget *parent, const QString &name, const QSt
 }
 
 } // namespace
+
+void DatePicker::dropDown()
+{
+    // A press on the drop-down arrow, straight to the picker: no key of the window sees it.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    mousePressEvent(&press);
+}
 
 InvoicePage::InvoicePage(QWidget *parent) : QWidget(parent)
 {
@@ -104,7 +122,7 @@ void InvoicePage::buildActionPanel()
     labelKalenteri = new QLabel(QStringLiteral("Kalenteri"), panelActions);
     labelKalenteri->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labelKalenteri->setGeometry(0, 43, 105, 20);
-    laskuDateTime = new QDateEdit(QDate::currentDate(), panelActions);
+    laskuDateTime = new DatePicker(QDate::currentDate(), panelActions);
     laskuDateTime->setCalendarPopup(true);
     laskuDateTime->setFocusPolicy(Qt::ClickFocus);
     laskuDateTime->setGeometry(112, 39, 95, 24);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDateEdit>
 #include <QWidget>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -11,6 +11,17 @@ class QTableWidget;
 class QToolButton;
 
 namespace kvartix {
+
+/** The calendar of the action panel; it can drop its calendar down on request. */
+class DatePicker : public QDateEdit
+{
+    Q_OBJECT
+
+public:
+    using QDateEdit::QDateEdit;
+    /** Opens the drop-down calendar, as the F4 key does on the picker itself. */
+    void dropDown();
+};
 
 /**
  * The invoice page: the action panel, the three header editors (two-column value lists whose
@@ -33,7 +44,7 @@ public:
     QLabel *labelKausi;
     QLineEdit *editKausi;
     QLabel *labelKalenteri;
-    QDateEdit *laskuDateTime;
+    DatePicker *laskuDateTime;
     QPushButton *buttonUusiLasku;
     QPushButton *buttonMuokkaaLaskua;
     QPushButton *buttonTulostaLasku;

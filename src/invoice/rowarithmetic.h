@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kvartix {
+
+/** The typed texts of one invoice row that its amounts come from. */
+struct RowInput
+{
+    QString quantity;   // "Määrä"
+    QString price;      // "Hinta"
+    QString vatPercent; // "ALV%"; negative when the price includes the VAT
+};
+
+/** A row's computed texts: "ALV (€)", "Veroton (€)", "Verollinen (€)"; all empty when unusable. */
+struct RowAmounts
+{
+    QString vat;
+    QString net;
+    QString gross;
+};
+
+/** The texts of the three totals: "ALV yht (€) ", "Veroton yht (€) ", "Laskun summa (€) ". */
+struct InvoiceTotals
+{
+    QString vat;
+    QString net;
+    QString gross;
+};
+
+/** What a recalculation writes into the rows grid and the totals grid. */
+struct InvoiceAmounts
+{
+    QList<RowAmounts> rows;              // one for each row given, in the same order
+    std::optional<InvoiceTotals> totals; // none when no row is usable: the totals stay as shown
+};
+
+/**
+ * The amounts of every row and the totals. A row is usable when its three texts are numbers with
+ * a decimal comma and its amounts stay finite. With a positive VAT% the VAT is added to the price;
+ * with zero or a negative VAT% the price includes it. VAT (positive VAT%) and net (otherwise) are
+ * rounded to cents with ties to even; everything else is added unrounded and rounded only for
+ * display.
+ */
+[[nodiscard]] InvoiceAmounts calculateAmounts(const QList<RowInput> &rows);
+
+/** Which rows get their row number written, and the row counter's new value. */
+struct RowNumbering
+{
+    QList<int> numberedRows; // grid rows, from 1, whose "Rivi" cell gets that same number
+    int next = 1;            // the count of rows in use + 1
+};
+
+/**
+ * Numbers the rows in use with their own grid row (so a gap stays a gap) and counts them. When
+ * the row counter is 0 or less, nothing is numbered and the new value is 1.
+ */
+[[nodiscard]] RowNumbering renumber(int nextRivi, const QList<bool> &rowsInUse);
+
+/** A row is in use when any of its cells holds text; blanks count as text. */
+bool isRowInUse(const QStringList &cells);
+
+} // namespace kvartix

@@ -1,0 +1,45 @@
+#include "invoice/rowgriddelegate.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+namespace kvartix {
+
+RowGridDelegate::RowGridDelegate(int firstRightAligned, bool yellowFocus, QObject *parent)
+    : QStyledItemDelegate(parent), m_firstRightAligned(firstRightAligned), m_yellowFocus(yellowFocus)
+{
+}
+
+QWidget *RowGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setFrame(false);
+        connect(line, &QLineEdit::textEdited, this, [this, line] {
+            emit const_cast<RowGridDelegate *>(this)->commitData(line);
+        });
+    }
+    return editor;
+}
+
+void RowGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const bool right = m_firstRightAligned >= 0 && index.column() >= m_firstRightAligned;
+    option->displayAlignment = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    option->textElideMode = Qt::ElideNone;
+}
+
+void RowGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
+    painter->fillRect(option.rect, m_yellowFocus && focused ? QColor(Qt::yellow) : QColor(Qt::white));
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    plain.backgroundBrush = Qt::NoBrush;
+    QStyledItemDelegate::paint(painter, plain, index);
+}
+
+} // namespace kvartix
