@@ -272,6 +272,12 @@ bool TformMain::eventFilter(QObject *watched, QEvent *event)
 
 bool TformMain::FormKeyDown(QKeyEvent *event)
 {
+    // Tab never moves the focus the usual way here: the invoice page keeps its own cycle.
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
+        if (isInvoicePageShown())
+            m_editor->tabPressed();
+        return true;
+    }
     if (!(event->modifiers() & Qt::ShiftModifier))
         return false;
     DataSet &invoices = m_ws.laskuFDQuery;
