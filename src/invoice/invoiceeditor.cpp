@@ -1,13 +1,19 @@
 #include "invoice/invoiceeditor.h"
 
+#include "invoice/barcode.h"
+#include "invoice/duedate.h"
 #include "invoice/invoicepage.h"
+#include "invoice/rowarithmetic.h"
 #include "invoice/rowgriddelegate.h"
+#include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/command.h"
+#include "ui/messages.h"
 #include "ui/numbers.h"
 
 #include <QCalendarWidget>
-#include <QEvent>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QDateEdit>
 
 #include <QAbstractItemView>
@@ -66,6 +72,10 @@ InvoiceEditor::InvoiceEditor(Workspace &workspace, InvoicePage &page, QObject *p
             [this] { runCommand([this] { buttonCancelClick(); }); });
     connect(m_page.sgLasku, &QTableWidget::currentCellChanged, this,
             [this](int row, int column) { sgLaskuSelectCell(row, column); });
+    connect(m_page.sgLasku, &QTableWidget::itemChanged, this, [this] { sgLaskuChanged(); });
+    m_page.sgLasku->installEventFilter(this);
+    connect(m_page.vleTiedot, &QTableWidget::cellClicked, this,
+            [this] { runCommand([this] { calcErapaiva(); }); });
     connect(m_page.vleTiedot, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (row == 0)
             vleDateDblClick(0);
@@ -82,10 +92,99 @@ InvoiceEditor::InvoiceEditor(Workspace &workspace, InvoicePage &page, QObject *p
 
 bool InvoiceEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_page.sgLasku && event->type() == QEvent::KeyPress &&
+        sgLaskuKeyPress(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == m_page.laskuDateTime->calendarWidget()->window() &&
         event->type() == QEvent::Hide)
         laskuDateTimeCloseUp();
     return QObject::eventFilter(watched, event);
+}
+
+int InvoiceEditor::renumberRivit()
+{
+    QTableWidget *grid = m_page.sgLasku;
+    QList<bool> inUse;
+    for (int row = 0; row < InvoicePage::itemRows; ++row) {
+        QStringList cells;
+        for (int column = 0; column < InvoicePage::rowColumns; ++column)
+            cells << grid->item(row, column)->text();
+        inUse << isRowInUse(cells);
+    }
+    const RowNumbering numbering = renumber(nextRivi, inUse);
+    const QScopedValueRollback guard(m_recalculating, true);
+    for (int row : numbering.numberedRows)
+        grid->item(row - 1, 0)->setText(QString::number(row));
+    return numbering.next;
+}
+
+void InvoiceEditor::recalcLasku()
+{
+    QTableWidget *grid = m_page.sgLasku;
+    QList<RowInput> inputs;
+    for (int row = 0; row < InvoicePage::itemRows; ++row)
+        inputs.append({grid->item(row, 3)->text(), grid->item(row, 5)->text(),
+                       grid->item(row, 6)->text()});
+    const InvoiceAmounts amounts = calculateAmounts(inputs);
+
+    const QScopedValueRollback guard(m_recalculating, true);
+    for (int row = 0; row < InvoicePage::itemRows; ++row) {
+        const RowAmounts &computed = amounts.rows.at(row);
+        grid->item(row, 7)->setText(computed.vat);
+        grid->item(row, 8)->setText(computed.net);
+        grid->item(row, 9)->setText(computed.gross);
+    }
+    if (amounts.totals) {
+        m_page.sgSumma->item(0, 1)->setText(amounts.totals->vat);
+        m_page.sgSumma->item(0, 2)->setText(amounts.totals->net);
+        m_page.sgSumma->item(0, 3)->setText(amounts.totals->gross);
+    }
+}
+
+void InvoiceEditor::sgLaskuChanged()
+{
+    if (m_recalculating)
+        return;
+    renumberRivit();
+    recalcLasku();
+}
+
+bool InvoiceEditor::sgLaskuKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // Enter numbers the rows and moves on to the cell on the right.
+    renumberRivit();
+    QTableWidget *grid = m_page.sgLasku;
+    const int column = grid->currentColumn();
+    if (column >= 0 && column + 1 < grid->columnCount())
+        grid->setCurrentCell(grid->currentRow(), column + 1);
+    recalcLasku();
+    return true;
+}
+
+void InvoiceEditor::calcErapaiva()
+{
+    QTableWidget *data = m_page.vleTiedot;
+    const DueDate due = kvartix::calcErapaiva(data->item(0, 1)->text(), data->item(3, 1)->text());
+    if (!due.ok())
+        throw Error(due.refusal);
+    data->item(4, 1)->setText(due.text);
+}
+
+QString InvoiceEditor::makeViivakoodi()
+{
+    const QString dueDate = m_page.vleTiedot->item(4, 1)->text();
+    if (!parseShortDate(dueDate).isValid())
+        throw Error(QStringLiteral("Eräpäivä \"%1\" ei ole kelvollinen päivämäärä.").arg(dueDate));
+    const BankBarcode barcode = kvartix::makeViivakoodi(
+        m_ws.mainFDQuery.text(QStringLiteral("Tilinumero")), m_page.sgSumma->item(0, 3)->text(),
+        m_page.vleTiedot->item(2, 1)->text(), dueDate);
+    m_page.sgSumma->item(0, 0)->setText(barcode.digits);
+    if (!barcode.ok())
+        messageDialog(barcode.refusal + QStringLiteral("\rLasku tallennetaan ilman viivakoodia."),
+                      MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
+    return barcode.digits;
 }
 
 void InvoiceEditor::buttonMuokkaaLaskuaClick()

@@ -4,6 +4,8 @@
 
 #include <bitset>
 
+class QKeyEvent;
+
 namespace kvartix {
 
 class InvoicePage;
@@ -35,6 +37,22 @@ public:
     /** One step of the cycle over the candidates 0 to 10 (seven buttons, four editors). */
     void focusNextControl(std::bitset<11> candidates, bool advance);
 
+    /**
+     * Numbers the rows in use by their grid row and returns the row that takes the next
+     * product: one below the last row in use (1 while the row counter is 0 or less).
+     */
+    int renumberRivit();
+    /** The amounts of every row and the invoice's totals, from quantities, prices and VAT%. */
+    void recalcLasku();
+    /** The due date from the invoice date and the payment term; throws when unreadable. */
+    void calcErapaiva();
+    /**
+     * The virtual barcode of the invoice, also shown under the rows. When the account, sum or
+     * reference can't make a valid barcode the user is told why and it is empty; a due date
+     * that can't be read throws, so nothing is saved.
+     */
+    QString makeViivakoodi();
+
     void buttonMuokkaaLaskuaClick();
     void buttonCancelClick();
 
@@ -48,12 +66,15 @@ protected:
 
 private:
     void sgLaskuSelectCell(int row, int column);
+    void sgLaskuChanged();
+    bool sgLaskuKeyPress(QKeyEvent *event);
     void vleDateDblClick(int tag);
     void laskuDateTimeChange();
     void laskuDateTimeCloseUp();
 
     Workspace &m_ws;
     InvoicePage &m_page;
+    bool m_recalculating = false;
     int m_dateTag = 0; ///< 0: the picked date goes to "Lasku pvm", 1: to "Lähete pvm"
 };
 

@@ -94,7 +94,9 @@ RowNumbering renumber(int nextRivi, const QList<bool> &rowsInUse)
     for (qsizetype i = 0; i < rowsInUse.size(); ++i)
         if (rowsInUse.at(i))
             numbering.numberedRows.append(int(i + 1));
-    numbering.next = int(numbering.numberedRows.size()) + 1;
+    // The next product goes below the last row in use, so a gap above it never gets written
+    // over; with the rows in one block this is the count + 1.
+    numbering.next = numbering.numberedRows.isEmpty() ? 1 : numbering.numberedRows.last() + 1;
     return numbering;
 }
 

@@ -52,7 +52,7 @@ struct InvoiceAmounts
 struct RowNumbering
 {
     QList<int> numberedRows; // grid rows, from 1, whose "Rivi" cell gets that same number
-    int next = 1;            // the count of rows in use + 1
+    int next = 1;            // one below the last row in use
 };
 
 /**

@@ -1,5 +1,6 @@
 #include "invoice/rowgriddelegate.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -21,6 +22,21 @@ QWidget *RowGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         });
     }
     return editor;
+}
+
+bool RowGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Enter in a cell keeps what was typed and goes on to the cell on the right.
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void RowGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -3,6 +3,7 @@
 #include "app/tformmain.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
+#include "storage/error.h"
 #include "support/modalscript.h"
 
 #include <QApplication>
@@ -28,6 +29,11 @@ private slots:
     void priceIsFormattedWhenLeavingIt();
     void calendarWritesOnlyInTheEditState();
     void editAndCancelReloadTheInvoice();
+    void typingRecomputesRowsAndTotals();
+    void rowsAreNumberedByTheirPlace();
+    void enterMovesToTheRight();
+    void clickOnInvoiceDataComputesTheDueDate();
+    void barcodeOfTheShownInvoice();
 
 private:
     std::unique_ptr<Desktop> m_desktop;
@@ -170,6 +176,111 @@ void TestInvoicePage::editAndCancelReloadTheInvoice()
     page()->buttonCancel->click();
     QVERIFY(editor()->bLocked);
     QCOMPARE(billing->item(0, 1)->text(), QStringLiteral("Asiakas 2"));
+}
+
+void TestInvoicePage::typingRecomputesRowsAndTotals()
+{
+    editor()->setLaskuLocked(false);
+    editor()->nextRivi = 1;
+    QTableWidget *grid = page()->sgLasku;
+    auto type = [grid](int row, int column, const QString &text) {
+        grid->item(row, column)->setText(text);
+    };
+    type(0, 3, QStringLiteral("2"));
+    type(0, 5, QStringLiteral("10,00"));
+    QCOMPARE(grid->item(0, 9)->text(), QString());
+    type(0, 6, QStringLiteral("24"));
+    QCOMPARE(grid->item(0, 7)->text(), QStringLiteral("4,80"));
+    QCOMPARE(grid->item(0, 8)->text(), QStringLiteral("20,00"));
+    QCOMPARE(grid->item(0, 9)->text(), QStringLiteral("24,80"));
+    QCOMPARE(page()->sgSumma->item(0, 3)->text(), QStringLiteral("24,80"));
+
+    type(1, 3, QStringLiteral("1"));
+    type(1, 5, QStringLiteral("24,80"));
+    type(1, 6, QStringLiteral("-24"));
+    type(2, 3, QStringLiteral("1"));
+    type(2, 5, QStringLiteral("12.50"));
+    type(2, 6, QStringLiteral("24"));
+    QCOMPARE(grid->item(2, 9)->text(), QString());
+    QCOMPARE(page()->sgSumma->item(0, 1)->text(), QStringLiteral("9,60"));
+    QCOMPARE(page()->sgSumma->item(0, 2)->text(), QStringLiteral("40,00"));
+    QCOMPARE(page()->sgSumma->item(0, 3)->text(), QStringLiteral("49,60"));
+    QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("3"));
+}
+
+void TestInvoicePage::rowsAreNumberedByTheirPlace()
+{
+    editor()->setLaskuLocked(false);
+    QTableWidget *grid = page()->sgLasku;
+    editor()->nextRivi = 1;
+    grid->item(0, 2)->setText(QStringLiteral("Ensimmäinen"));
+    grid->item(2, 2)->setText(QStringLiteral("Kolmas"));
+    grid->item(4, 4)->setText(QStringLiteral(" "));
+    QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("1"));
+    QCOMPARE(grid->item(1, 0)->text(), QString());
+    QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(grid->item(4, 0)->text(), QStringLiteral("5"));
+    // The next product goes below the last row in use, never over row 3 or 5.
+    QCOMPARE(editor()->renumberRivit(), 6);
+    editor()->nextRivi = 0;
+    QCOMPARE(editor()->renumberRivit(), 1);
+}
+
+void TestInvoicePage::enterMovesToTheRight()
+{
+    editor()->setLaskuLocked(false);
+    QTableWidget *grid = page()->sgLasku;
+    grid->setFocus();
+    grid->setCurrentCell(0, 3);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentColumn(), 4);
+    QCOMPARE(grid->currentRow(), 0);
+}
+
+void TestInvoicePage::clickOnInvoiceDataComputesTheDueDate()
+{
+    QTableWidget *data = page()->vleTiedot;
+    editor()->setLaskuLocked(true);
+    data->item(0, 1)->setText(QStringLiteral("17.1.2024"));
+    data->item(3, 1)->setText(QStringLiteral("14"));
+    emit data->cellClicked(5, 1);
+    QCOMPARE(data->item(4, 1)->text(), QStringLiteral("31.1.2024"));
+    data->item(3, 1)->setText(QStringLiteral("-3"));
+    emit data->cellClicked(0, 1);
+    QCOMPARE(data->item(4, 1)->text(), QStringLiteral("17.1.2024"));
+
+    ModalScript script;
+    script.expectPlain(QStringLiteral("Laskun päivämäärä \"32.1.2024\" ei ole kelvollinen päivämäärä."));
+    data->item(0, 1)->setText(QStringLiteral("32.1.2024"));
+    emit data->cellClicked(0, 1);
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(data->item(4, 1)->text(), QStringLiteral("17.1.2024"));
+}
+
+void TestInvoicePage::barcodeOfTheShownInvoice()
+{
+    QTableWidget *data = page()->vleTiedot;
+    data->item(2, 1)->setText(QStringLiteral("180014"));
+    data->item(4, 1)->setText(QStringLiteral("31.1.2024"));
+    page()->sgSumma->item(0, 3)->setText(QStringLiteral("1234,50"));
+    QCOMPARE(editor()->makeViivakoodi(),
+             QStringLiteral("435123456789012340012345000000000000000000180014240131"));
+    QCOMPARE(page()->sgSumma->item(0, 0)->text(),
+             QStringLiteral("435123456789012340012345000000000000000000180014240131"));
+
+    ModalScript script;
+    script.expect(QStringLiteral("no barcode"), [&](QDialog &dialog) {
+        if (!describe(dialog).contains(QStringLiteral("ilman viivakoodia")))
+            script.fail(describe(dialog));
+        return pressButton(dialog, QStringLiteral("OK"));
+    });
+    page()->sgSumma->item(0, 3)->setText(QStringLiteral("1000000,00"));
+    QCOMPARE(editor()->makeViivakoodi(), QString());
+    QCOMPARE(page()->sgSumma->item(0, 0)->text(), QString());
+    QVERIFY2(script.ok(), script.report());
+
+    data->item(4, 1)->setText(QStringLiteral("ei päivä"));
+    QVERIFY_THROWS_EXCEPTION(Error, editor()->makeViivakoodi());
 }
 
 QTEST_MAIN(TestInvoicePage)

@@ -500,9 +500,9 @@ void TestInvoiceLogic::renumbering_data()
     QTest::addColumn<int>("next");
 
     const QString all(25, u'x');
-    QTest::newRow("gap kept") << 4 << "x.x" + QString(22, u'.') << QList<int>{1, 3} << 3;
+    QTest::newRow("gap kept, next below the last") << 4 << "x.x" + QString(22, u'.') << QList<int>{1, 3} << 4;
     QTest::newRow("first rows") << 1 << "xxx" + QString(22, u'.') << QList<int>{1, 2, 3} << 4;
-    QTest::newRow("last row only") << 2 << QString(24, u'.') + "x" << QList<int>{25} << 2;
+    QTest::newRow("last row only") << 2 << QString(24, u'.') + "x" << QList<int>{25} << 26;
     QTest::newRow("all rows") << 26 << all << oneTo(25) << 26;
     QTest::newRow("no rows in use") << 1 << QString(25, u'.') << QList<int>() << 1;
     QTest::newRow("counter 0 changes nothing") << 0 << all << QList<int>() << 1;
