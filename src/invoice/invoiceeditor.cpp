@@ -74,6 +74,8 @@ InvoiceEditor::InvoiceEditor(Workspace &workspace, InvoicePage &page, QObject *p
             [this](int row, int column) { sgLaskuSelectCell(row, column); });
     connect(m_page.sgLasku, &QTableWidget::itemChanged, this, [this] { sgLaskuChanged(); });
     m_page.sgLasku->installEventFilter(this);
+    connect(m_page.vleLasku, &QTableWidget::cellDoubleClicked, this,
+            [this] { emit billingBlockDoubleClicked(); });
     connect(m_page.vleTiedot, &QTableWidget::cellClicked, this,
             [this] { runCommand([this] { calcErapaiva(); }); });
     connect(m_page.vleTiedot, &QTableWidget::cellDoubleClicked, this, [this](int row) {
@@ -185,6 +187,40 @@ QString InvoiceEditor::makeViivakoodi()
         messageDialog(barcode.refusal + QStringLiteral("\rLasku tallennetaan ilman viivakoodia."),
                       MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
     return barcode.digits;
+}
+
+void InvoiceEditor::setBillingBlock(const QStringList &values)
+{
+    for (int row = 0; row < values.size() && row < m_page.vleLasku->rowCount(); ++row)
+        m_page.vleLasku->item(row, 1)->setText(values.at(row));
+}
+
+void InvoiceEditor::setDeliveryBlock(const QStringList &values)
+{
+    for (int i = 0; i < values.size() && 2 + i < m_page.vleLähete->rowCount(); ++i)
+        m_page.vleLähete->item(2 + i, 1)->setText(values.at(i));
+}
+
+bool InvoiceEditor::addProductRow(const QStringList &codeNameUnitPrice)
+{
+    const int row = renumberRivit();
+    if (row > InvoicePage::itemRows) {
+        messageDialog(QStringLiteral("Laskulla ei ole vapaata riviä: kaikki %1 riviä ovat "
+                                     "käytössä.\rTuotetta ei lisätty.")
+                          .arg(InvoicePage::itemRows),
+                      MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
+        return false;
+    }
+    nextRivi = row;
+    // The amounts follow at the next key in the grid, as with typed rows.
+    const QScopedValueRollback guard(m_recalculating, true);
+    QTableWidget *grid = m_page.sgLasku;
+    grid->item(row - 1, 0)->setText(QString::number(row));
+    for (int i = 0; i < 4 && i < codeNameUnitPrice.size(); ++i) {
+        constexpr int columns[] = {1, 2, 4, 5};
+        grid->item(row - 1, columns[i])->setText(codeNameUnitPrice.at(i));
+    }
+    return true;
 }
 
 void InvoiceEditor::buttonMuokkaaLaskuaClick()

@@ -53,6 +53,16 @@ public:
      */
     QString makeViivakoodi();
 
+    /** The customer's billing block: the seven rows of the billing editor, in order. */
+    void setBillingBlock(const QStringList &values);
+    /** The customer's delivery block: rows 2 to 7 of the delivery-note editor, in order. */
+    void setDeliveryBlock(const QStringList &values);
+    /**
+     * Writes a product (code, name, unit, unit price) into the row below the last row in use,
+     * with its row number. With every row in use the user is told and nothing changes.
+     */
+    bool addProductRow(const QStringList &codeNameUnitPrice);
+
     void buttonMuokkaaLaskuaClick();
     void buttonCancelClick();
 
@@ -60,6 +70,10 @@ public:
     bool bUusiLasku = false;
     int nextRivi = 0;
     int focusIndex = 0;
+
+signals:
+    /** A double-click on the billing block: the customer pick, in the edit state. */
+    void billingBlockDoubleClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -34,6 +34,7 @@ private slots:
     void enterMovesToTheRight();
     void clickOnInvoiceDataComputesTheDueDate();
     void barcodeOfTheShownInvoice();
+    void productGoesBelowTheLastRowInUse();
 
 private:
     std::unique_ptr<Desktop> m_desktop;
@@ -281,6 +282,38 @@ void TestInvoicePage::barcodeOfTheShownInvoice()
 
     data->item(4, 1)->setText(QStringLiteral("ei päivä"));
     QVERIFY_THROWS_EXCEPTION(Error, editor()->makeViivakoodi());
+}
+
+void TestInvoicePage::productGoesBelowTheLastRowInUse()
+{
+    editor()->setLaskuLocked(false);
+    editor()->nextRivi = 1;
+    QTableWidget *grid = page()->sgLasku;
+    grid->item(0, 2)->setText(QStringLiteral("Rivi yksi"));
+    grid->item(2, 2)->setText(QStringLiteral("Rivi kolme"));
+    QVERIFY(editor()->addProductRow({"K1", "Tuote", "kpl", "10,00"}));
+    QCOMPARE(editor()->nextRivi, 4);
+    QCOMPARE(grid->item(2, 2)->text(), QStringLiteral("Rivi kolme"));
+    QCOMPARE(grid->item(3, 0)->text(), QStringLiteral("4"));
+    QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("K1"));
+    QCOMPARE(grid->item(3, 2)->text(), QStringLiteral("Tuote"));
+    QCOMPARE(grid->item(3, 4)->text(), QStringLiteral("kpl"));
+    QCOMPARE(grid->item(3, 5)->text(), QStringLiteral("10,00"));
+    QCOMPARE(grid->item(1, 0)->text(), QString());
+
+    grid->item(24, 2)->setText(QStringLiteral("Viimeinen"));
+    ModalScript script;
+    script.expect(QStringLiteral("no free row"), [&](QDialog &dialog) {
+        if (!describe(dialog).contains(QStringLiteral("ei ole vapaata riviä")))
+            script.fail(describe(dialog));
+        return pressButton(dialog, QStringLiteral("OK"));
+    });
+    const int before = editor()->nextRivi;
+    QVERIFY(!editor()->addProductRow({"K2", "Toinen", "kpl", "5,00"}));
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(editor()->nextRivi, before);
+    for (int row = 0; row < 25; ++row)
+        QVERIFY(grid->item(row, 1)->text() != QStringLiteral("K2"));
 }
 
 QTEST_MAIN(TestInvoicePage)
