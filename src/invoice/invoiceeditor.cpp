@@ -32,6 +32,12 @@ void setEditable(QTableWidget *grid, bool editable)
     grid->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void clearRow(QTableWidget *grid, int row)
+{
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->item(row, column)->setText(QString());
+}
+
 void clearColumn(QTableWidget *grid, int column)
 {
     for (int row = 0; row < grid->rowCount(); ++row)
@@ -223,6 +229,20 @@ bool InvoiceEditor::addProductRow(const QStringList &codeNameUnitPrice)
     return true;
 }
 
+void InvoiceEditor::deleteRow(int row)
+{
+    QTableWidget *grid = m_page.sgLasku;
+    {
+        // The moved amounts keep their values; the totals follow at the next key or the save.
+        const QScopedValueRollback guard(m_recalculating, true);
+        for (int i = row - 1; i < InvoicePage::itemRows - 1; ++i)
+            for (int column = 0; column < InvoicePage::rowColumns; ++column)
+                grid->item(i, column)->setText(grid->item(i + 1, column)->text());
+        clearRow(grid, InvoicePage::itemRows - 1);
+    }
+    renumberRivit();
+}
+
 void InvoiceEditor::buttonMuokkaaLaskuaClick()
 {
     loadLasku();
@@ -331,13 +351,19 @@ void InvoiceEditor::setLaskuLocked(bool locked)
 
 void InvoiceEditor::clearLasku()
 {
+    const QString today = formatShortDate(QDate::currentDate());
     for (QTableWidget *editor : {m_page.vleLasku, m_page.vleTiedot, m_page.vleLähete})
         clearColumn(editor, 1);
+    m_page.vleTiedot->item(0, 1)->setText(today);
+    m_page.vleTiedot->item(3, 1)->setText(QStringLiteral("14"));
+    m_page.vleLähete->item(0, 1)->setText(today);
+    const QScopedValueRollback guard(m_recalculating, true);
     for (int column = 0; column < InvoicePage::rowColumns; ++column)
         clearColumn(m_page.sgLasku, column);
     for (int column = 0; column < 4; ++column)
         m_page.sgSumma->item(0, column)->setText(QString());
     nextRivi = 0;
+    loadedLaskuID = 0;
 }
 
 void InvoiceEditor::loadLasku()
@@ -349,10 +375,53 @@ void InvoiceEditor::loadLasku()
     fillColumn(m_page.vleLasku, invoices, billingColumns);
     fillColumn(m_page.vleTiedot, invoices, invoiceColumns);
     fillColumn(m_page.vleLähete, invoices, deliveryColumns);
+    loadedLaskuID = int(invoices.value(QStringLiteral("LaskuID")).toLongLong());
+
+    const DecodedRows decoded = decodeRivit(invoices.text(QStringLiteral("Data")));
+    {
+        const QScopedValueRollback guard(m_recalculating, true);
+        for (int row = 0; row < decoded.rows.size() && row < InvoicePage::itemRows; ++row) {
+            const QStringList &cells = decoded.rows.at(row);
+            for (int column = 0; column < cells.size() && column < InvoicePage::rowColumns;
+                 ++column)
+                m_page.sgLasku->item(row, column)->setText(cells.at(column));
+        }
+    }
+    nextRivi = decoded.nextRivi;
+    recalcLasku();
+    // The totals shown are the stored ones, whatever the rows add up to today.
     m_page.sgSumma->item(0, 0)->setText(invoices.text(QStringLiteral("Viivakoodi")));
     m_page.sgSumma->item(0, 1)->setText(invoices.text(QStringLiteral("Vero")));
     m_page.sgSumma->item(0, 2)->setText(invoices.text(QStringLiteral("Veroton")));
     m_page.sgSumma->item(0, 3)->setText(invoices.text(QStringLiteral("Verollinen")));
+}
+
+GridRows InvoiceEditor::gridRows() const
+{
+    GridRows rows;
+    for (int row = 0; row < InvoicePage::itemRows; ++row) {
+        QStringList cells;
+        for (int column = 0; column < InvoicePage::rowColumns; ++column)
+            cells << m_page.sgLasku->item(row, column)->text();
+        rows << cells;
+    }
+    return rows;
+}
+
+QTableWidget *InvoiceEditor::headerEditor(int editor) const
+{
+    QTableWidget *const editors[] = {m_page.vleLasku, m_page.vleTiedot, m_page.vleLähete};
+    return editors[editor];
+}
+
+QString InvoiceEditor::headerValue(int editor, int row) const
+{
+    return headerEditor(editor)->item(row, 1)->text();
+}
+
+void InvoiceEditor::setHeaderValue(int editor, int row, const QString &value)
+{
+    headerEditor(editor)->item(row, 1)->setText(value);
 }
 
 void InvoiceEditor::setKausiText(const QString &kausi)

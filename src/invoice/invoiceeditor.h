@@ -1,10 +1,13 @@
 #pragma once
 
+#include "invoice/rowencoding.h"
+
 #include <QObject>
 
 #include <bitset>
 
 class QKeyEvent;
+class QTableWidget;
 
 namespace kvartix {
 
@@ -23,10 +26,15 @@ public:
 
     /** true: the view state (read-only, printing); false: the edit state. */
     void setLaskuLocked(bool locked);
-    /** Empties the three header editors, the rows and the totals. */
+    /** Empties the editor for a new invoice: today's dates and a payment term of 14 days. */
     void clearLasku();
-    /** Shows the current invoice of the invoice data set. */
+    /** Shows the current invoice of the invoice data set, with the totals stored with it. */
     void loadLasku();
+    /** The cells of the rows grid, row 1 first. */
+    GridRows gridRows() const;
+    /** A value of a header editor: `editor` 0 billing, 1 invoice data, 2 delivery note. */
+    QString headerValue(int editor, int row) const;
+    void setHeaderValue(int editor, int row, const QString &value);
     /** The period field shows the current period's name after one blank. */
     void setKausiText(const QString &kausi);
     /** No period is open: the period field tells the user to add one. */
@@ -63,6 +71,9 @@ public:
      */
     bool addProductRow(const QStringList &codeNameUnitPrice);
 
+    /** Removes item row `row` (1 to 25): the rows below move up and are numbered again. */
+    void deleteRow(int row);
+
     void buttonMuokkaaLaskuaClick();
     void buttonCancelClick();
 
@@ -70,6 +81,8 @@ public:
     bool bUusiLasku = false;
     int nextRivi = 0;
     int focusIndex = 0;
+    /** The record that loadLasku last showed: an edited invoice is written back to it. */
+    int loadedLaskuID = 0;
 
 signals:
     /** A double-click on the billing block: the customer pick, in the edit state. */
@@ -79,6 +92,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QTableWidget *headerEditor(int editor) const;
     void sgLaskuSelectCell(int row, int column);
     void sgLaskuChanged();
     bool sgLaskuKeyPress(QKeyEvent *event);

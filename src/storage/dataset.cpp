@@ -31,6 +31,7 @@ void DataSet::open()
     m_open = true;
     m_connection.attach(this);
     m_recNo = isEmpty() ? 0 : 1;
+    emit rowsReset();
     emit changed();
 }
 
@@ -42,6 +43,7 @@ void DataSet::close()
     m_result = {};
     m_recNo = 0;
     m_connection.detach(this);
+    emit rowsReset();
     emit changed();
 }
 
@@ -54,6 +56,7 @@ void DataSet::refresh()
     m_open = true;
     m_connection.attach(this);
     m_recNo = isEmpty() ? 0 : qBound(1, keep, recordCount());
+    emit rowsReset();
     emit changed();
 }
 

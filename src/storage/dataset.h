@@ -50,6 +50,8 @@ public:
 signals:
     /** The rows or the current row changed (opened, closed, refreshed or moved). */
     void changed();
+    /** The rows themselves were read again or dropped (opened, closed or refreshed). */
+    void rowsReset();
 
 private:
     int columnIndex(const QString &field) const;

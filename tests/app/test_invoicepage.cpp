@@ -181,6 +181,7 @@ void TestInvoicePage::editAndCancelReloadTheInvoice()
 
 void TestInvoicePage::typingRecomputesRowsAndTotals()
 {
+    editor()->clearLasku();
     editor()->setLaskuLocked(false);
     editor()->nextRivi = 1;
     QTableWidget *grid = page()->sgLasku;
@@ -286,6 +287,7 @@ void TestInvoicePage::barcodeOfTheShownInvoice()
 
 void TestInvoicePage::productGoesBelowTheLastRowInUse()
 {
+    editor()->clearLasku();
     editor()->setLaskuLocked(false);
     editor()->nextRivi = 1;
     QTableWidget *grid = page()->sgLasku;

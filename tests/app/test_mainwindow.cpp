@@ -147,8 +147,15 @@ void TestMainWindow::functionKeysActOnlyInTheirState()
     window.functionKeyAction(Qt::Key_F8)->trigger();
     QCOMPARE(save.count(), 0);
     QCOMPARE(cancel.count(), 0);
+    ModalScript script;
+    // With no company the new invoice stops at the readiness check.
+    script.expectMessage(QStringLiteral("Virhe"),
+                         QStringLiteral("jokin seraavista puuttuu:\r- Laskuttava yritys\r- "
+                                        "Laskutuskausi\r- Asiakas\r- Tuote"),
+                         QStringLiteral("OK"));
     window.functionKeyAction(Qt::Key_F2)->trigger();
     QCOMPARE(fresh.count(), 1);
+    QVERIFY2(script.ok(), script.report());
 
     window.editor().setLaskuLocked(false);
     window.functionKeyAction(Qt::Key_F2)->trigger();

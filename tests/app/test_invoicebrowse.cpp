@@ -1,0 +1,231 @@
+#include "fixture.h"
+
+#include "app/tformmain.h"
+#include "invoice/invoiceeditor.h"
+#include "invoice/invoicepage.h"
+#include "invoice/tformlaskulista.h"
+#include "support/modalscript.h"
+#include "ui/tformselect.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace kvartix;
+using namespace kvartix::test;
+
+class TestInvoiceBrowse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void findLoadsTheFirstOfTwoAlike();
+    void navigatorSteps();
+    void emptyPeriod();
+    void deletingTheOnlyInvoiceClearsTheEditor();
+    void deletingShowsTheInvoiceNowCurrent();
+    void cancelledListLeavesTheScrolledInvoiceCurrent();
+    void deletingARow();
+    void deletingARowNeedsTheEditState();
+
+private:
+    void start(int invoices);
+    InvoicePage &page() { return m_window->invoicePage(); }
+    InvoiceEditor &editor() { return m_window->editor(); }
+    DataSet &invoices() { return m_window->workspace().laskuFDQuery; }
+    void trigger(const QString &item) { m_window->menuAction(QStringLiteral("Lasku"), item)->trigger(); }
+
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<TformMain> m_window;
+};
+
+void TestInvoiceBrowse::cleanup()
+{
+    m_window.reset();
+    m_desktop.reset();
+}
+
+void TestInvoiceBrowse::start(int count)
+{
+    m_desktop = std::make_unique<Desktop>();
+    Desktop::Company company;
+    company.periods = {QStringLiteral("2024")};
+    company.customers = 1;
+    company.products = 1;
+    m_desktop->addCompany(company);
+    if (count > 0)
+        m_desktop->addInvoices(company, QStringLiteral("2024"), count);
+    m_window = std::make_unique<TformMain>(m_desktop->folders, QString());
+    ModalScript script;
+    m_window->StartTimer();
+    QVERIFY2(script.ok(), script.report());
+}
+
+void TestInvoiceBrowse::findLoadsTheFirstOfTwoAlike()
+{
+    start(3);
+    // Invoice 3 gets the number and date of invoice 2.
+    m_window->workspace().laskuFDConnection.execute(QStringLiteral(
+        "update Lasku set Laskunumero = 18002, LaskuNimiA = 'Kolmas' where LaskuID = 3"));
+    invoices().refresh();
+    ModalScript script;
+    script.expect(QStringLiteral("invoice pick list"), [&](QDialog &dialog) {
+        auto *pick = qobject_cast<TformSelect *>(&dialog);
+        if (!pick || pick->windowTitle() != QStringLiteral("Alku Oy - Laskut") ||
+            pick->sgSelect->columnCount() != 3 || pick->width() != 981)
+            script.fail(describe(dialog));
+        // The grid row of the third invoice.
+        pick->sgSelect->setCurrentCell(2, 2);
+        if (pick->sgSelect->item(2, 2)->text() != QStringLiteral("Kolmas"))
+            script.fail(QStringLiteral("row order"));
+        return pressButton(dialog, QStringLiteral("Valitse"));
+    });
+    trigger(QStringLiteral("Etsi lasku"));
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(invoices().recNo(), 2);
+    QCOMPARE(editor().headerValue(0, 0), QStringLiteral("Asiakas 2"));
+    QVERIFY(editor().bLocked);
+}
+
+void TestInvoiceBrowse::navigatorSteps()
+{
+    start(3);
+    page().navigatorFirst->click();
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18001"));
+    page().navigatorNext->click();
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18002"));
+    page().navigatorLast->click();
+    page().navigatorPrior->click();
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18002"));
+
+    // A new invoice being written is dropped without a question.
+    ModalScript script;
+    page().buttonUusiLasku->click();
+    QVERIFY(editor().bUusiLasku);
+    page().navigatorLast->click();
+    QVERIFY2(script.ok(), script.report());
+    QVERIFY(editor().bLocked);
+    QVERIFY(!editor().bUusiLasku);
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18003"));
+}
+
+void TestInvoiceBrowse::emptyPeriod()
+{
+    start(0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    editor().setLaskuLocked(false);
+    editor().setHeaderValue(0, 0, QStringLiteral("kirjoitettu"));
+    page().navigatorLast->click();
+    QCOMPARE(editor().headerValue(0, 0), QStringLiteral("kirjoitettu"));
+    QVERIFY(!editor().bLocked);
+
+    QTest::keyClick(page().vleLasku, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(editor().headerValue(0, 0), QString());
+    QCOMPARE(editor().headerValue(1, 3), QStringLiteral("14"));
+    QVERIFY(editor().bLocked);
+}
+
+void TestInvoiceBrowse::deletingTheOnlyInvoiceClearsTheEditor()
+{
+    start(1);
+    ModalScript script;
+    script.expectPassword(QStringLiteral("salasana"));
+    script.expect(QStringLiteral("invoice list"), [&](QDialog &dialog) {
+        auto *list = qobject_cast<TformLaskuLista *>(&dialog);
+        if (!list || list->windowTitle() != QStringLiteral("Valitse lasku") ||
+            list->LaskuListaDBGrid->model()->columnCount() != 35)
+            script.fail(describe(dialog));
+        return pressButton(dialog, QStringLiteral("Valitse"));
+    });
+    script.expectMessage(QStringLiteral("Vahvista"), QStringLiteral("Poista lasku numero: 18001"),
+                         QStringLiteral("Poista"));
+    trigger(QStringLiteral("Poista lasku"));
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(invoices().recordCount(), 0);
+    QCOMPARE(editor().headerValue(0, 0), QString());
+    QCOMPARE(editor().headerValue(1, 3), QStringLiteral("14"));
+    QCOMPARE(editor().headerValue(1, 0),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(page().sgSumma->item(0, 3)->text(), QString());
+}
+
+void TestInvoiceBrowse::deletingShowsTheInvoiceNowCurrent()
+{
+    start(3);
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18003"));
+    ModalScript script;
+    script.expectPassword(QStringLiteral("salasana"));
+    script.expect(QStringLiteral("invoice list"), [&](QDialog &dialog) {
+        return pressButton(dialog, QStringLiteral("Valitse"));
+    });
+    script.expectMessage(QStringLiteral("Vahvista"), QStringLiteral("Poista lasku numero: 18003"),
+                         QStringLiteral("Poista"));
+    trigger(QStringLiteral("Poista lasku"));
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(invoices().recordCount(), 2);
+    QCOMPARE(invoices().recNo(), 2);
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18002"));
+    QCOMPARE(editor().loadedLaskuID, 2);
+}
+
+void TestInvoiceBrowse::cancelledListLeavesTheScrolledInvoiceCurrent()
+{
+    start(3);
+    ModalScript script;
+    script.expectPassword(QStringLiteral("salasana"));
+    script.expect(QStringLiteral("scroll and cancel"), [&](QDialog &dialog) {
+        auto *list = qobject_cast<TformLaskuLista *>(&dialog);
+        list->LaskuListaDBGrid->setCurrentIndex(list->LaskuListaDBGrid->model()->index(0, 3));
+        return pressButton(dialog, QStringLiteral("Peruuta"));
+    });
+    trigger(QStringLiteral("Poista lasku"));
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(invoices().recordCount(), 3);
+    page().buttonMuokkaaLaskua->click();
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18001"));
+}
+
+void TestInvoiceBrowse::deletingARow()
+{
+    start(1);
+    editor().setLaskuLocked(false);
+    editor().nextRivi = 1;
+    QTableWidget *grid = page().sgLasku;
+    for (int row = 0; row < 3; ++row) {
+        grid->item(row, 2)->setText(QStringLiteral("Tuote %1").arg(row + 1));
+        grid->item(row, 3)->setText(QStringLiteral("1"));
+        grid->item(row, 5)->setText(QStringLiteral("%1,00").arg(row + 1));
+        grid->item(row, 6)->setText(QStringLiteral("24"));
+    }
+    QCOMPARE(grid->item(2, 9)->text(), QStringLiteral("3,72"));
+    grid->setCurrentCell(1, 2);
+    ModalScript script;
+    script.expectMessage(QStringLiteral("Vahvista"), QStringLiteral("Poista laskurivi: 2 (?)"),
+                         QStringLiteral("Poista"));
+    trigger(QStringLiteral("Poista laskurivi"));
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("Tuote 3"));
+    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(grid->item(1, 9)->text(), QStringLiteral("3,72"));
+    QCOMPARE(grid->item(2, 2)->text(), QString());
+    QCOMPARE(grid->item(2, 0)->text(), QString());
+}
+
+void TestInvoiceBrowse::deletingARowNeedsTheEditState()
+{
+    start(1);
+    ModalScript script;
+    script.expectMessage(QStringLiteral("Tiedoksi"),
+                         QStringLiteral("Rivin poistaminen on mahdollista vain muokkaus tilassa!"),
+                         QStringLiteral("OK"));
+    trigger(QStringLiteral("Poista laskurivi"));
+    QVERIFY2(script.ok(), script.report());
+}
+
+QTEST_MAIN(TestInvoiceBrowse)
+#include "test_invoicebrowse.moc"
