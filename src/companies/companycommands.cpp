@@ -4,6 +4,7 @@
 #include "companies/tformyritys.h"
 #include "invoice/invoiceeditor.h"
 #include "mail/settingsfiles.h"
+#include "storage/connection.h"
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
 #include "storage/schema.h"
@@ -44,10 +45,15 @@ QString memoLines(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    QString lines;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        lines += line + QStringLiteral("\r\n");
-    return lines;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A final line break ends the last line; it starts no empty one, or every save of an
+    // unchanged company would add a line.
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    QString joined;
+    for (const QString &line : std::as_const(lines))
+        joined += line + QStringLiteral("\r\n");
+    return joined;
 }
 
 QString withoutBlanks(QString text)
@@ -111,27 +117,37 @@ int CompanyCommands::addYritys()
 
     QStringList values = form.values();
     values[accountRow - 1] = withoutBlanks(values[accountRow - 1]);
-    const int yritysId = nextYritysID(m_ws);
-    Bindings bindings{{QStringLiteral("YritysID"), yritysId}};
-    for (int row = 0; row < TformYritys::rowCount; ++row)
-        bindings.append({column(companyFields[row]), values[row]});
-    bindings.append({QStringLiteral("Data"), memoLines(form.memoData->toPlainText())});
-    bindings.append({QStringLiteral("Tulostus"), QString()});
+    DataSet &companies = m_ws.mainFDQuery;
+    // Until the company is added, the active company and its interest rate stay as they were.
+    const int active = companies.recNo();
+    const QString interest = m_ws.settings.laskuKorko;
+    try {
+        const int yritysId = nextYritysID(m_ws);
+        Bindings bindings{{QStringLiteral("YritysID"), yritysId}};
+        for (int row = 0; row < TformYritys::rowCount; ++row)
+            bindings.append({column(companyFields[row]), values[row]});
+        bindings.append({QStringLiteral("Data"), memoLines(form.memoData->toPlainText())});
+        bindings.append({QStringLiteral("Tulostus"), QString()});
 
-    // The row, its folder and its settings file are made together or not at all.
-    Transaction transaction(m_ws.mainFDConnection);
-    m_ws.mainFDConnection.execute(
-        QStringLiteral("insert into Yritys values (:YritysID,:Tietokanta,:NimiA,:NimiB,:Osoite,"
-                       ":PostiNRO,:PostiTMP,:Puhelin,:Sähköposti,:Maksuehto,:Pankki,:BIC,"
-                       ":Tilinumero,:YTunnus,:KRekisteri,:Kotipaikka,:Verkkosivut,:Data,"
-                       ":Tulostus)"),
-        bindings);
-    QDir().mkpath(m_ws.companyFolder(yritysId));
-    saveInterestRate(m_ws, yritysId, form.editKorko->text());
-    transaction.commit();
+        // The row, its folder and its settings file are made together or not at all.
+        Transaction transaction(m_ws.mainFDConnection);
+        m_ws.mainFDConnection.execute(
+            QStringLiteral("insert into Yritys values (:YritysID,:Tietokanta,:NimiA,:NimiB,"
+                           ":Osoite,:PostiNRO,:PostiTMP,:Puhelin,:Sähköposti,:Maksuehto,:Pankki,"
+                           ":BIC,:Tilinumero,:YTunnus,:KRekisteri,:Kotipaikka,:Verkkosivut,:Data,"
+                           ":Tulostus)"),
+            bindings);
+        QDir().mkpath(m_ws.companyFolder(yritysId));
+        saveInterestRate(m_ws, yritysId, form.editKorko->text());
+        transaction.commit();
+    } catch (...) {
+        companies.setRecNo(active);
+        m_ws.settings.laskuKorko = interest;
+        throw;
+    }
 
-    m_ws.mainFDQuery.refresh();
-    m_ws.mainFDQuery.last();
+    companies.refresh();
+    companies.last();
     return 0;
 }
 
@@ -210,6 +226,16 @@ void CompanyCommands::menuYritysValitseClick()
         // The previous company stays the active one, with its own files open.
         returnToCompany(hadCompany ? previous : -1);
         return;
+    }
+    try {
+        // Read aside first: a database that can't be read leaves the previous company active
+        // rather than closing its files half-way through the switch.
+        Connection probe(Locking::Normal);
+        probe.open(m_ws.companyDatabasePath());
+        probe.query(m_ws.kausiFDQuery.statement());
+    } catch (...) {
+        returnToCompany(hadCompany ? previous : -1);
+        throw;
     }
     m_view.setCompanyCaption(nimiA);
     openCompanyDatabase();
@@ -291,10 +317,10 @@ void CompanyCommands::menuYritysMuokkaaClick()
         // Row 1 is left out: the company database keeps its file name.
         for (int row = 1; row < TformYritys::rowCount; ++row) {
             const QString name = column(companyFields[row]);
-            main.execute(QStringLiteral("update Yritys set %1 = :Value where YritysID = :YritysID")
-                             .arg(name),
-                         {{QStringLiteral("Value"), values[row]},
-                          {QStringLiteral("YritysID"), yritysId}});
+            main.execute(
+                QStringLiteral("update Yritys set %1 = :Value where YritysID = :YritysID")
+                    .arg(name),
+                {{QStringLiteral("Value"), values[row]}, {QStringLiteral("YritysID"), yritysId}});
         }
         main.execute(QStringLiteral("update Yritys set Data = :Value where YritysID = :YritysID"),
                      {{QStringLiteral("Value"), memoLines(form.memoData->toPlainText())},
@@ -314,6 +340,8 @@ void CompanyCommands::menuYritysUusiClick()
         return;
     if (addYritys() < 0)
         return;
+    // The previous company's period must not take this one's invoices, whatever fails below.
+    m_periods.closePeriod();
 
     m_view.setCompanyCaption(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));
     QDir().mkpath(m_ws.activeCompanyFolder());
@@ -326,14 +354,16 @@ void CompanyCommands::menuYritysUusiClick()
     if (periods.isEmpty()) {
         m_periods.menuLisääKausiClick();
         periods.last();
+    } else {
+        // A company database left in the folder brings its periods: the last one is opened.
+        periods.last();
+        m_periods.openCurrentPeriod();
     }
     const bool hasPeriod = !periods.isEmpty();
-    if (!hasPeriod) {
+    if (!hasPeriod)
         inform(QStringLiteral("Tietokannassa ei ole laskutuskausia.Lisää uusi kausi, menu "
                               "Laskutuskausi->Lisää uusi"),
                QStringLiteral("Ok"));
-        m_periods.closePeriod();
-    }
     m_ws.asiakasFDQuery.open();
     if (m_ws.asiakasFDQuery.isEmpty())
         inform(QStringLiteral("Tietokannassa ei ole asiakkaita.\rLisää uusia asiakkaita, menu "

@@ -1,6 +1,7 @@
 #include "companies/periodcommands.h"
 
 #include "invoice/invoiceeditor.h"
+#include "storage/connection.h"
 #include "storage/error.h"
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
@@ -25,6 +26,12 @@ const QString kausiField = QStringLiteral("Kausi");
 void inform(const QString &text)
 {
     messageDialog(text, MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
+}
+
+// Characters as the user counts them: a pair of surrogates is one character.
+qsizetype characterCount(const QString &text)
+{
+    return text.toUcs4().size();
 }
 
 } // namespace
@@ -111,7 +118,7 @@ void PeriodCommands::menuLisääKausiClick()
             inform(QStringLiteral("Laskutuskausi ei voi olla tyhjä!"));
             return;
         }
-        if (name.size() > 20) {
+        if (characterCount(name) > 20) {
             inform(QStringLiteral("Kauden nimessä on liikaa merkkejä!"));
             return;
         }
@@ -138,22 +145,28 @@ void PeriodCommands::menuLisääKausiClick()
         }
     }
 
-    // The period's database comes first: a period row never stands without its file.
+    // The period's database comes first: a period row never stands without its file. It is
+    // made on a connection of its own, so that the current period stays open until the row
+    // is in, and stays current when it can't be written.
     QDir().mkpath(m_ws.activeCompanyFolder());
     const QString path = m_ws.periodDatabasePath(name);
     const bool created = !QFileInfo::exists(path);
-    createKausiDatabase(m_ws.laskuFDConnection, path);
+    const int current = periods.recNo();
     try {
+        {
+            Connection maker(Locking::Normal);
+            createKausiDatabase(maker, path);
+        }
+        const int kausiId = nextKausiID(m_ws);
         m_ws.yritysFDConnection.execute(
             QStringLiteral("insert into Laskutuskausi values (:KausiID,:YritysID,:Kausi)"),
-            {{QStringLiteral("KausiID"), nextKausiID(m_ws)},
+            {{QStringLiteral("KausiID"), kausiId},
              {QStringLiteral("YritysID"), int(m_ws.activeYritysID())},
              {QStringLiteral("Kausi"), name}});
     } catch (...) {
-        if (created) {
-            m_ws.laskuFDConnection.close();
+        periods.setRecNo(current);
+        if (created)
             QFile::remove(path);
-        }
         throw;
     }
     periods.refresh();
@@ -181,14 +194,17 @@ void PeriodCommands::menuPoistaKausiClick()
         return;
 
     DataSet &periods = m_ws.kausiFDQuery;
+    DataSet &invoices = m_ws.laskuFDQuery;
     const int current = periods.recNo();
     const bool hadPeriod = m_ws.laskuFDConnection.isConnected();
-    // Whatever happens below, a refused or cancelled deletion leaves the current period open.
+    const int shownInvoice = invoices.recNo();
+    // A refused, cancelled or failed deletion leaves the current period open on the invoice
+    // it stood on; the editor, which may hold unsaved input, is not touched.
     auto reopenCurrent = [&] {
         periods.setRecNo(current);
         if (hadPeriod && current > 0) {
             openCurrentPeriod();
-            showLastInvoice();
+            invoices.setRecNo(shownInvoice);
         } else {
             m_ws.laskuFDConnection.close();
         }
@@ -200,8 +216,13 @@ void PeriodCommands::menuPoistaKausiClick()
     }
     const QString name = periods.text(kausiField);
     const QVariant kausiId = periods.value(QStringLiteral("KausiID"));
-    openCurrentPeriod();
-    if (!m_ws.laskuFDQuery.isEmpty()) {
+    try {
+        openCurrentPeriod();
+    } catch (...) {
+        reopenCurrent();
+        throw;
+    }
+    if (!invoices.isEmpty()) {
         inform(QStringLiteral("KAUSI ON JO KÄYTÖSSÄ!\rVOIT POISTAA VAIN TYHJÄN KAUDEN!"));
         reopenCurrent();
         return;
@@ -215,9 +236,14 @@ void PeriodCommands::menuPoistaKausiClick()
 
     const QString removedFile = m_ws.periodDatabasePath(name);
     m_ws.laskuFDConnection.close();
-    m_ws.yritysFDConnection.execute(QStringLiteral("delete from Laskutuskausi where KausiID = "
-                                                   ":KausiID"),
-                                    {{QStringLiteral("KausiID"), kausiId}});
+    try {
+        m_ws.yritysFDConnection.execute(
+            QStringLiteral("delete from Laskutuskausi where KausiID = :KausiID"),
+            {{QStringLiteral("KausiID"), kausiId}});
+    } catch (...) {
+        reopenCurrent();
+        throw;
+    }
     periods.refresh();
     periods.last();
     if (periods.isEmpty()) {

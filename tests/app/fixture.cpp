@@ -1,11 +1,60 @@
 #include "fixture.h"
 
+#include "app/tformmain.h"
+#include "invoice/invoicepage.h"
+#include "invoice/referencenumber.h"
 #include "storage/connection.h"
 #include "storage/schema.h"
+#include "support/modalscript.h"
+#include "ui/tformselect.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
 
 namespace kvartix::test {
+
+namespace {
+TformSelect *pickList(ModalScript &script, QDialog &dialog, const QString &caption)
+{
+    auto *pick = qobject_cast<TformSelect *>(&dialog);
+    if (!pick)
+        script.fail(QStringLiteral("expected the pick list, got ") + describe(dialog));
+    else if (pick->windowTitle() != caption)
+        script.fail(QStringLiteral("caption \"%1\" != \"%2\"").arg(pick->windowTitle(), caption));
+    return pick;
+}
+} // namespace
+
+void expectPick(ModalScript &script, const QString &caption, const QString &name)
+{
+    script.expect(QStringLiteral("pick \"%1\"").arg(name),
+                  [&script, caption, name](QDialog &dialog) {
+                      TformSelect *pick = pickList(script, dialog, caption);
+                      if (pick) {
+                          for (int row = 0; row < pick->sgSelect->rowCount(); ++row) {
+                              if (pick->sgSelect->item(row, 0)->text() == name) {
+                                  pick->sgSelect->setCurrentCell(row, 0);
+                                  return pressButton(dialog, QStringLiteral("Valitse"));
+                              }
+                          }
+                          script.fail(QStringLiteral("no row \"%1\"").arg(name));
+                      }
+                      dialog.reject();
+                      return dialog.result();
+                  });
+}
+
+void expectPickCancelled(ModalScript &script, const QString &caption)
+{
+    script.expect(QStringLiteral("pick list, cancelled"), [&script, caption](QDialog &dialog) {
+        pickList(script, dialog, caption);
+        dialog.reject();
+        return dialog.result();
+    });
+}
 
 Desktop::Desktop()
 {
@@ -80,13 +129,235 @@ void Desktop::addInvoices(const Company &c, const QString &period, int count)
             QStringLiteral("insert into Lasku (LaskuID, YritysID, AsiakasID, LaskuNimiA, YTunnus, "
                            "LaskuPVM, Laskunumero, Viitenumero, Maksuehto, Eräpäivä, LähetePVM, "
                            "LäheteNRO, Pankki, Tilinumero, Vero, Veroton, Verollinen, "
-                           "Viivakoodi) values (:id, :y, '1', :name, '', '1.12.2026', :nro, '', "
-                           "14, '15.12.2026', '1.12.2026', :nro, 'Pankki', 'FI', '4,80', "
-                           "'20,00', '24,80', '')"),
+                           "Viivakoodi, Data) values (:id, :y, '1', :name, '', '1.12.2026', :nro, "
+                           ":ref, 14, '15.12.2026', '1.12.2026', :nro, 'Pankki', "
+                           "'FI3512345678901234', '4,80', '20,00', '24,80', '', :rows)"),
             {{QStringLiteral("id"), i},
              {QStringLiteral("y"), c.id},
              {QStringLiteral("name"), QStringLiteral("Asiakas %1").arg(i)},
-             {QStringLiteral("nro"), 18000 + i}});
+             {QStringLiteral("nro"), 18000 + i},
+             {QStringLiteral("ref"), calcViitenumero(QString::number(18000 + i)).reference},
+             {QStringLiteral("rows"), QStringLiteral("1»K1»Tuote»2»kpl»10,00»24»4,80»20,00½»»»»»»»»½")}});
+}
+
+QString Desktop::companyFolder(int id) const
+{
+    return dataFolder() + QString::number(id);
+}
+
+QString Desktop::companyFile(int id, const QString &name) const
+{
+    return companyFolder(id) + QLatin1Char('/') + name;
+}
+
+QStringList Desktop::companyFiles(int id) const
+{
+    return QDir(companyFolder(id))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+void Desktop::execute(const QString &databaseFile, const QString &sql)
+{
+    Connection connection(Locking::Normal);
+    connection.open(databaseFile);
+    connection.execute(sql);
+}
+
+QStringList Desktop::dataFolderEntries() const
+{
+    QStringList entries =
+        QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    entries.removeAll(QStringLiteral("main.db-journal"));
+    return entries;
+}
+
+QString Desktop::companySettings(int id) const
+{
+    QFile file(companyFile(id, QStringLiteral("setup.ini")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+Desktop::Company alkuOy()
+{
+    Desktop::Company c;
+    c.periods = {QStringLiteral("2023"), QStringLiteral("2024")};
+    c.customers = 1;
+    c.products = 1;
+    c.interest = QStringLiteral("8");
+    return c;
+}
+
+Desktop::Company toinenOy()
+{
+    Desktop::Company c;
+    c.id = 2;
+    c.tietokanta = QStringLiteral("toinen");
+    c.nimiA = QStringLiteral("Toinen Oy");
+    c.periods = {QStringLiteral("2022"), QStringLiteral("2025")};
+    c.customers = 2;
+    c.products = 1;
+    c.interest = QStringLiteral("11");
+    return c;
+}
+
+Desktop::Company kolmasOy()
+{
+    Desktop::Company c;
+    c.id = 3;
+    c.tietokanta = QStringLiteral("kolmas");
+    c.nimiA = QStringLiteral("Kolmas Oy");
+    c.periods = {QStringLiteral("2024")};
+    c.customers = 1;
+    c.products = 1;
+    return c;
+}
+
+QByteArray startWindow(TformMain &window, const QString &picked)
+{
+    ModalScript script;
+    if (!picked.isEmpty())
+        expectPick(script, QStringLiteral("Valitse laskuttava yritys"), picked);
+    window.StartTimer();
+    return script.report();
+}
+
+void runMenu(TformMain &window, const QString &menu, const QString &item)
+{
+    QAction *action = window.menuAction(menu, item);
+    QVERIFY2(action, qPrintable(menu + QStringLiteral(" / ") + item));
+    action->trigger();
+}
+
+QString companyCaption(const QString &nimiA)
+{
+    return QStringLiteral("   Laskutus - ") + nimiA;
+}
+
+QVariant storedCompany(TformMain &window, qlonglong yritysId, const QString &column)
+{
+    const QueryResult result = window.workspace().mainFDConnection.query(
+        QStringLiteral("SELECT * FROM Yritys WHERE YritysID = :id"),
+        {{QStringLiteral("id"), yritysId}});
+    return result.rows.isEmpty() ? QVariant() : result.rows[0][result.columns.indexOf(column)];
+}
+
+int storedCompanyCount(TformMain &window)
+{
+    return window.workspace()
+        .mainFDConnection.query(QStringLiteral("SELECT count(*) FROM Yritys"))
+        .rows[0][0]
+        .toInt();
+}
+
+void verifyActive(TformMain &window, const Desktop &desktop, const Desktop::Company &company,
+                  const QString &period, const QString &interest)
+{
+    Workspace &ws = window.workspace();
+    QCOMPARE(ws.activeYritysID(), qlonglong(company.id));
+    QCOMPARE(window.windowTitle(), companyCaption(company.nimiA));
+    QCOMPARE(ws.yritysFDConnection.path(),
+             desktop.companyFile(company.id, company.tietokanta + QStringLiteral(".db")));
+    QVERIFY(ws.asiakasFDQuery.isOpen());
+    QCOMPARE(ws.asiakasFDQuery.recordCount(), company.customers);
+    QCOMPARE(ws.laskuFDConnection.path(),
+             desktop.companyFile(company.id, period + QStringLiteral(".db")));
+    QVERIFY(ws.laskuFDQuery.isOpen());
+    QCOMPARE(window.invoicePage().editKausi->text(), QLatin1Char(' ') + period);
+    QCOMPARE(ws.settings.laskuKorko, interest);
+    QCOMPARE(ws.companyPdfFolder, desktop.folders.userDocuments + QStringLiteral("/Kvartix/") +
+                                      company.nimiA + QLatin1Char('/'));
+}
+
+void verifyNoPeriodOpen(TformMain &window)
+{
+    QVERIFY(!window.workspace().laskuFDConnection.isConnected());
+    QVERIFY(!window.workspace().laskuFDQuery.isOpen());
+    const QString field = window.invoicePage().editKausi->text();
+    QVERIFY2(field.contains(QStringLiteral("kausi")) && !field.contains(QStringLiteral("20")),
+             qPrintable(field));
+    QVERIFY(window.invoicePage().vleLasku->item(0, 1)->text().isEmpty());
+}
+
+void insertRow(const QString &databaseFile, const QString &table, const QVariantHash &values)
+{
+    QStringList columns;
+    QStringList parameters;
+    Bindings bindings;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString parameter = QStringLiteral("p%1").arg(bindings.size());
+        columns << it.key();
+        parameters << QLatin1Char(':') + parameter;
+        bindings.append({parameter, it.value()});
+    }
+    Connection connection(Locking::Normal);
+    connection.open(databaseFile);
+    connection.execute(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(QLatin1Char(',')), parameters.join(QLatin1Char(','))),
+        bindings);
+}
+
+QList<QVariantHash> tableRows(const QString &databaseFile, const QString &table)
+{
+    Connection connection(Locking::Normal);
+    connection.open(databaseFile);
+    const QueryResult result =
+        connection.query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+    QList<QVariantHash> rows;
+    for (const QVariantList &values : result.rows) {
+        QVariantHash row;
+        for (int column = 0; column < result.columns.size(); ++column)
+            row.insert(result.columns.at(column), values.at(column));
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList customerAddressColumns()
+{
+    return {QStringLiteral("LaskuNimiA"),       QStringLiteral("LaskuNimiB"),
+            QStringLiteral("LaskuOsoite"),      QStringLiteral("LaskuPostiNRO"),
+            QStringLiteral("LaskuPostiTMP"),    QStringLiteral("LaskuPuhelin"),
+            QStringLiteral("LaskuSähköposti"),  QStringLiteral("ToimitusNimiA"),
+            QStringLiteral("ToimitusNimiB"),    QStringLiteral("ToimitusOsoite"),
+            QStringLiteral("ToimitusPostiNRO"), QStringLiteral("ToimitusPostiTMP"),
+            QStringLiteral("ToimitusPuhelin"),  QStringLiteral("ToimitusSähköposti")};
+}
+
+QVariantHash fullCustomer(int asiakasId, const QString &tag)
+{
+    QVariantHash row{{QStringLiteral("AsiakasID"), asiakasId},
+                     {QStringLiteral("YritysID"), 1},
+                     {QStringLiteral("YTunnus"), tag + QStringLiteral("-Y")},
+                     {QStringLiteral("Data"), QStringLiteral("muistiinpano")}};
+    for (const QString &column : customerAddressColumns())
+        row.insert(column, tag + QLatin1Char(' ') + column);
+    return row;
+}
+
+AlkuOffice::AlkuOffice(const QList<QVariantHash> &customers, const QList<QVariantHash> &products)
+{
+    desktop.addCompany(alkuOy());
+    for (const QVariantHash &customer : customers)
+        insertRow(companyDatabase(), QStringLiteral("Asiakas"), customer);
+    for (const QVariantHash &product : products)
+        insertRow(companyDatabase(), QStringLiteral("Tuote"), product);
+    window = std::make_unique<TformMain>(desktop.folders, QString());
+    startFailure = startWindow(*window);
+}
+
+AlkuOffice::~AlkuOffice() = default;
+
+QString AlkuOffice::companyDatabase() const
+{
+    return desktop.companyFile(alkuOy().id, alkuOy().tietokanta + QStringLiteral(".db"));
+}
+
+QList<QVariantHash> AlkuOffice::rows(const QString &table) const
+{
+    return tableRows(companyDatabase(), table);
 }
 
 } // namespace kvartix::test
