@@ -1,13 +1,12 @@
 #include "app/folders.h"
 #include "app/tformmain.h"
+#include "app/translations.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
 
@@ -42,12 +41,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Kvartix"));
     QApplication::setOrganizationName(QStringLiteral("Varnholt Works"));
 
-    // Qt's own dialogs speak Finnish too ("Peruuta", not "Cancel").
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QLocale(QLocale::Finnish, QLocale::Finland), QStringLiteral("qtbase"),
-                            QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslations);
+    kvartix::installFinnishQtTranslations(app);
 
     substituteFonts();
     applyStyle(app);

@@ -1,12 +1,14 @@
 #include "fixture.h"
 
 #include "app/tformmain.h"
+#include "app/translations.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
 #include "invoice/pagelayout.h"
 #include "support/modalscript.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +33,7 @@ private slots:
     void resizeUsesThePreviousWidth();
     void functionKeysActOnlyInTheirState();
     void shiftKeysBrowseInvoices();
+    void qtDialogsSpeakFinnish();
 };
 
 void TestMainWindow::menuStructure()
@@ -195,6 +198,14 @@ void TestMainWindow::shiftKeysBrowseInvoices()
     QCOMPARE(invoiceData->item(1, 1)->text(), QStringLiteral("18002"));
     QVERIFY(window.editor().bLocked);
     QVERIFY2(script.ok(), script.report());
+}
+
+void TestMainWindow::qtDialogsSpeakFinnish()
+{
+    QVERIFY(installFinnishQtTranslations(*QCoreApplication::instance()));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+    QVERIFY2(!cancel.isEmpty() && !cancel.contains(QStringLiteral("Cancel")), qPrintable(cancel));
 }
 
 QTEST_MAIN(TestMainWindow)
