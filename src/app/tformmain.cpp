@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "companies/companycommands.h"
 #include "companies/periodcommands.h"
+#include "invoice/invoicecommands.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
 #include "registers/customercommands.h"
@@ -23,6 +24,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace kvartix {
 
@@ -43,12 +45,22 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
     setCentralWidget(pagesControl);
 
     m_editor = std::make_unique<InvoiceEditor>(m_ws, *m_invoicePage);
+    connectNavigator();
     m_formSelect = std::make_unique<TformSelect>(this);
+    m_invoices = std::make_unique<InvoiceCommands>(m_ws, *m_editor, *m_formSelect);
+    connect(m_invoicePage->buttonUusiLasku, &QPushButton::clicked, this,
+            [this] { runCommand([this] { m_invoices->buttonUusiLaskuClick(); }); });
+    connect(m_invoicePage->buttonTalletaLasku, &QPushButton::clicked, this,
+            [this] { runCommand([this] { m_invoices->buttonTalletaLaskuClick(); }); });
     m_periods = std::make_unique<PeriodCommands>(m_ws, *this, *m_editor, *m_formSelect);
     m_companies =
         std::make_unique<CompanyCommands>(m_ws, *this, *m_editor, *m_periods, *m_formSelect);
-    m_customers = std::make_unique<CustomerCommands>(m_ws, *m_editor);
-    m_products = std::make_unique<ProductCommands>(m_ws, *m_editor);
+    m_customers = std::make_unique<CustomerCommands>(m_ws, *this, *m_editor, *m_formSelect);
+    m_products = std::make_unique<ProductCommands>(m_ws, *this, *m_editor, *m_formSelect);
+    connect(m_editor.get(), &InvoiceEditor::billingBlockDoubleClicked, this,
+            [this] { runCommand([this] { m_customers->vleLaskuDblClick(); }); });
+    connect(m_invoicePage->buttonAddItem, &QPushButton::clicked, this,
+            [this] { runCommand([this] { m_products->buttonAddItemClick(); }); });
     m_program = std::make_unique<ProgramCommands>(programFolder, this);
     m_startup = std::make_unique<StartupSequence>(
         m_ws, m_folders, *this, *m_editor,
@@ -154,10 +166,11 @@ void TformMain::buildMenu()
     item(lasku, QStringLiteral("Tulosta (pdf)"), [] {});
     item(lasku, QStringLiteral("Lähetä sähköpostilla"), [] {});
     lasku->addSeparator();
-    item(lasku, QStringLiteral("Etsi lasku"), [] {});
+    InvoiceCommands &l = *m_invoices;
+    item(lasku, QStringLiteral("Etsi lasku"), [&l] { l.menuEtsiLaskuClick(); });
     lasku->addSeparator();
-    item(lasku, QStringLiteral("Poista lasku"), [] {});
-    item(lasku, QStringLiteral("Poista laskurivi"), [] {});
+    item(lasku, QStringLiteral("Poista lasku"), [&l] { l.menuPoistaLaskuClick(); });
+    item(lasku, QStringLiteral("Poista laskurivi"), [&l] { l.menuPoistaLaskuriviClick(); });
 
     QMenu *lahete = menu(QStringLiteral("Lähete"));
     item(lahete, QStringLiteral("Esikatsele"), [] {});
@@ -184,6 +197,25 @@ void TformMain::buildMenu()
     item(ohjelma, QStringLiteral("Versiohistoria"), [&o] { o.menuHistoryClick(); });
     ohjelma->addSeparator();
     item(ohjelma, QStringLiteral("Eula"), [&o] { o.menuEulaClick(); });
+}
+
+void TformMain::connectNavigator()
+{
+    DataSet &invoices = m_ws.laskuFDQuery;
+    const std::pair<QToolButton *, void (DataSet::*)()> moves[] = {
+        {m_invoicePage->navigatorFirst, &DataSet::first},
+        {m_invoicePage->navigatorPrior, &DataSet::prior},
+        {m_invoicePage->navigatorNext, &DataSet::next},
+        {m_invoicePage->navigatorLast, &DataSet::last},
+    };
+    for (const auto &[button, move] : moves) {
+        connect(button, &QToolButton::clicked, this, [this, &invoices, move = move] {
+            runCommand([&] {
+                (invoices.*move)();
+                m_invoices->LaskuNavigatorClick();
+            });
+        });
+    }
 }
 
 void TformMain::buildFunctionKeys()

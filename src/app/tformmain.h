@@ -17,6 +17,7 @@ namespace kvartix {
 
 class CompanyCommands;
 class CustomerCommands;
+class InvoiceCommands;
 class InvoiceEditor;
 class InvoicePage;
 class PeriodCommands;
@@ -64,6 +65,7 @@ private:
     void FormCreate();
     void buildMenu();
     void buildFunctionKeys();
+    void connectNavigator();
     bool FormKeyDown(QKeyEvent *event);
 
     Workspace m_ws;
@@ -75,6 +77,7 @@ private:
     QList<QAction *> laskuActionList;
 
     std::unique_ptr<InvoiceEditor> m_editor;
+    std::unique_ptr<InvoiceCommands> m_invoices;
     std::unique_ptr<TformSelect> m_formSelect;
     std::unique_ptr<CompanyCommands> m_companies;
     std::unique_ptr<PeriodCommands> m_periods;

@@ -25,12 +25,17 @@ namespace kvartix {
 
 namespace {
 
-void setEditable(QTableWidget *grid, bool editable)
+void setEditable(QTableWidget *grid, QAbstractItemView::EditTriggers triggers, bool editable)
 {
-    grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers
-                                   : QAbstractItemView::NoEditTriggers);
+    grid->setEditTriggers(editable ? triggers : QAbstractItemView::NoEditTriggers);
     grid->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
 }
+
+// A click opens no editor in the header blocks, so a double-click still reaches them (the
+// billing block opens the customer pick list on it); typing opens one at once.
+constexpr QAbstractItemView::EditTriggers headerTriggers =
+    QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+    QAbstractItemView::SelectedClicked;
 
 void clearRow(QTableWidget *grid, int row)
 {
@@ -338,8 +343,9 @@ void InvoiceEditor::setLaskuLocked(bool locked)
     bLocked = locked;
     if (locked)
         bUusiLasku = false;
-    for (QTableWidget *grid : {m_page.vleLasku, m_page.vleTiedot, m_page.vleLähete, m_page.sgLasku})
-        setEditable(grid, !locked);
+    for (QTableWidget *grid : {m_page.vleLasku, m_page.vleTiedot, m_page.vleLähete})
+        setEditable(grid, headerTriggers, !locked);
+    setEditable(m_page.sgLasku, QAbstractItemView::AllEditTriggers, !locked);
     for (QPushButton *button : {m_page.buttonUusiLasku, m_page.buttonMuokkaaLaskua,
                                 m_page.buttonTulostaLasku, m_page.buttonTulostaLahete})
         button->setEnabled(locked);

@@ -4,6 +4,8 @@
 #include "companies/tformyritys.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
+#include "registers/tformasiakas.h"
+#include "registers/tformtuote.h"
 #include "storage/connection.h"
 #include "support/modalscript.h"
 #include "ui/tformselect.h"
@@ -101,9 +103,40 @@ void TestStartup::firstStartWalksThroughCompanyAndPeriod()
                        QStringLiteral("Anna nimi [20]: "), QStringLiteral("2024"));
     script.expectMessage(confirm, QStringLiteral("Onko 2024 oikein?"), QStringLiteral("Kyllä"));
     script.expectMessage(info, QStringLiteral("Lisätään ensimmäinen asiakas tietokantaan"), ok);
-    script.expectMessage(error, noCustomers, ok);
+    script.expect(QStringLiteral("customer dialog with sample data"), [&](QDialog &dialog) {
+        auto *form = qobject_cast<TformAsiakas *>(&dialog);
+        if (!form || form->windowTitle() != QStringLiteral("Lisää uusi asiakas") ||
+            form->billing().at(0) != QStringLiteral("Omayritys Oy") ||
+            form->editYTunnus->text() != QStringLiteral("xxxxxxx-x"))
+            script.fail(describe(dialog));
+        if (form)
+            form->laskutusVLE->item(0, 1)->setText(QStringLiteral("Ensimmäinen Asiakas Oy"));
+        return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
+    });
+    script.expectMessage(info, QStringLiteral("Lisätään ensimmäinen tuote tietokantaan"), ok);
+    script.expect(QStringLiteral("product dialog with sample data"), [&](QDialog &dialog) {
+        auto *form = qobject_cast<TformTuote *>(&dialog);
+        if (!form || form->windowTitle() != QStringLiteral("Lisää uusi tuote") ||
+            form->values() != QStringList{QStringLiteral("C0001"), QStringLiteral("Ämpäri"),
+                                          QStringLiteral("kpl"), QStringLiteral("1,00")})
+            script.fail(describe(dialog));
+        return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
+    });
     window.StartTimer();
     QVERIFY2(script.ok(), script.report());
+
+    Workspace &ws = window.workspace();
+    QCOMPARE(ws.asiakasFDQuery.recordCount(), 1);
+    QCOMPARE(ws.asiakasFDQuery.recNo(), 1);
+    QCOMPARE(ws.asiakasFDQuery.value(QStringLiteral("AsiakasID")).toInt(), 1);
+    QCOMPARE(ws.asiakasFDQuery.value(QStringLiteral("YritysID")).toInt(), 1);
+    QCOMPARE(ws.asiakasFDQuery.text(QStringLiteral("LaskuNimiA")),
+             QStringLiteral("Ensimmäinen Asiakas Oy"));
+    QVERIFY(ws.tuoteFDQuery.isOpen());
+    QCOMPARE(ws.tuoteFDQuery.recordCount(), 1);
+    QCOMPARE(ws.tuoteFDQuery.value(QStringLiteral("TuoteID")).toInt(), 1);
+    QCOMPARE(ws.tuoteFDQuery.text(QStringLiteral("Tuotenimi")), QStringLiteral("Ämpäri"));
+    QCOMPARE(ws.tuoteFDQuery.text(QStringLiteral("Yksikköhinta")), QStringLiteral("    1,00"));
 
     const QString company = desktop.dataFolder() + QStringLiteral("1/");
     QVERIFY(window.isInvoicePageShown());
@@ -229,10 +262,16 @@ void TestStartup::companyWithoutCustomers()
     TformMain window(desktop.folders, QString());
     ModalScript script;
     script.expectMessage(info, QStringLiteral("Lisätään ensimmäinen asiakas tietokantaan"), ok);
+    script.expect(QStringLiteral("customer dialog, cancelled"), [&](QDialog &dialog) {
+        if (!qobject_cast<TformAsiakas *>(&dialog))
+            script.fail(describe(dialog));
+        return pressButton(dialog, QStringLiteral("Peruuta"));
+    });
     script.expectMessage(error, noCustomers, ok);
     window.StartTimer();
     QVERIFY2(script.ok(), script.report());
     QVERIFY(window.isInvoicePageShown());
+    QVERIFY(window.workspace().asiakasFDQuery.isEmpty());
     QVERIFY(!window.workspace().tuoteFDQuery.isOpen());
 }
 
