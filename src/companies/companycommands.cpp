@@ -7,6 +7,7 @@
 #include "storage/connection.h"
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
+#include "storage/rowupdate.h"
 #include "storage/schema.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
@@ -311,22 +312,13 @@ void CompanyCommands::menuYritysMuokkaaClick()
     QStringList values = form.values();
     values[accountRow - 1] = withoutBlanks(values[accountRow - 1]);
     const qlonglong yritysId = m_ws.activeYritysID();
-    Connection &main = m_ws.mainFDConnection;
-    {
-        Transaction transaction(main);
-        // Row 1 is left out: the company database keeps its file name.
-        for (int row = 1; row < TformYritys::rowCount; ++row) {
-            const QString name = column(companyFields[row]);
-            main.execute(
-                QStringLiteral("update Yritys set %1 = :Value where YritysID = :YritysID")
-                    .arg(name),
-                {{QStringLiteral("Value"), values[row]}, {QStringLiteral("YritysID"), yritysId}});
-        }
-        main.execute(QStringLiteral("update Yritys set Data = :Value where YritysID = :YritysID"),
-                     {{QStringLiteral("Value"), memoLines(form.memoData->toPlainText())},
-                      {QStringLiteral("YritysID"), yritysId}});
-        transaction.commit();
-    }
+    ColumnValues columns;
+    // Row 1 is left out: the company database keeps its file name.
+    for (int row = 1; row < TformYritys::rowCount; ++row)
+        columns.append({column(companyFields[row]), values[row]});
+    columns.append({QStringLiteral("Data"), memoLines(form.memoData->toPlainText())});
+    updateRow(m_ws.mainFDConnection, QStringLiteral("Yritys"), QStringLiteral("YritysID"),
+              yritysId, columns);
     m_ws.mainFDQuery.refresh();
     saveInterestRate(m_ws, yritysId, form.editKorko->text());
     m_view.setCompanyCaption(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));

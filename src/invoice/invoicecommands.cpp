@@ -7,6 +7,7 @@
 #include "invoice/tformlaskulista.h"
 #include "storage/error.h"
 #include "storage/identifiers.h"
+#include "storage/rowupdate.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
 #include "ui/messages.h"
@@ -235,7 +236,7 @@ void InvoiceCommands::rewriteLasku(const QString &data, const QString &barcode)
 {
     const InvoiceEditor &editor = m_editor;
     const QTableWidget *totals = editor.page().sgSumma;
-    QList<std::pair<QString, QString>> columns;
+    ColumnValues columns;
     for (const HeaderColumn &header : headerColumns)
         columns.append({QString::fromUtf8(header.column),
                         editor.headerValue(header.editor, header.row)});
@@ -249,13 +250,8 @@ void InvoiceCommands::rewriteLasku(const QString &data, const QString &barcode)
     columns.append({QStringLiteral("Data"), data});
 
     // All thirty columns or none: a failing statement leaves the stored invoice as it was.
-    Connection &period = m_ws.laskuFDConnection;
-    Transaction transaction(period);
-    for (const auto &[column, value] : columns)
-        period.execute(
-            QStringLiteral("update Lasku set %1 = :Value where LaskuID = :LaskuID").arg(column),
-            {{QStringLiteral("Value"), value}, {QStringLiteral("LaskuID"), editor.loadedLaskuID}});
-    transaction.commit();
+    updateRow(m_ws.laskuFDConnection, QStringLiteral("Lasku"), QStringLiteral("LaskuID"),
+              editor.loadedLaskuID, columns);
     m_ws.laskuFDQuery.refresh();
 }
 

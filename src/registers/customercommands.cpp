@@ -4,6 +4,7 @@
 #include "registers/picklist.h"
 #include "registers/tformasiakas.h"
 #include "storage/identifiers.h"
+#include "storage/rowupdate.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
 #include "ui/mainview.h"
@@ -198,7 +199,7 @@ void CustomerCommands::menuAsiakasMuokkaaClick()
         return;
 
     const qlonglong asiakasId = customers.value(QStringLiteral("AsiakasID")).toLongLong();
-    QList<std::pair<QString, QString>> columns;
+    ColumnValues columns;
     const QStringList billing = form.billing();
     const QStringList delivery = form.delivery();
     for (int row = 0; row < TformAsiakas::rowCount; ++row)
@@ -206,18 +207,8 @@ void CustomerCommands::menuAsiakasMuokkaaClick()
     columns.append({QStringLiteral("YTunnus"), form.editYTunnus->text()});
     for (int row = 0; row < TformAsiakas::rowCount; ++row)
         columns.append({deliveryColumns[row].toString(), delivery.at(row)});
-
-    Connection &company = m_ws.yritysFDConnection;
-    {
-        // All fifteen columns or none: a failure half-way leaves the customer as it was.
-        Transaction transaction(company);
-        for (const auto &[column, value] : columns)
-            company.execute(
-                QStringLiteral("update Asiakas set %1 = :Value where AsiakasID = :AsiakasID")
-                    .arg(column),
-                {{QStringLiteral("Value"), value}, {QStringLiteral("AsiakasID"), asiakasId}});
-        transaction.commit();
-    }
+    updateRow(m_ws.yritysFDConnection, QStringLiteral("Asiakas"), QStringLiteral("AsiakasID"),
+              asiakasId, columns);
     customers.refresh();
 }
 

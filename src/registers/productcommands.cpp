@@ -4,6 +4,7 @@
 #include "registers/picklist.h"
 #include "registers/tformtuote.h"
 #include "storage/identifiers.h"
+#include "storage/rowupdate.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
 #include "ui/mainview.h"
@@ -186,17 +187,11 @@ void ProductCommands::menuTuoteMuokkaaClick()
 
     const qlonglong tuoteId = products.value(QStringLiteral("TuoteID")).toLongLong();
     const QStringList values = form.values();
-    Connection &company = m_ws.yritysFDConnection;
-    {
-        // All four columns or none: a failure half-way leaves the product as it was.
-        Transaction transaction(company);
-        for (int row = 0; row < TformTuote::rowCount; ++row)
-            company.execute(
-                QStringLiteral("update Tuote set %1 = :Value where TuoteID = :TuoteID")
-                    .arg(productRows[row].column),
-                {{QStringLiteral("Value"), values.at(row)}, {QStringLiteral("TuoteID"), tuoteId}});
-        transaction.commit();
-    }
+    ColumnValues columns;
+    for (int row = 0; row < TformTuote::rowCount; ++row)
+        columns.append({productRows[row].column.toString(), values.at(row)});
+    updateRow(m_ws.yritysFDConnection, QStringLiteral("Tuote"), QStringLiteral("TuoteID"), tuoteId,
+              columns);
     products.refresh();
 }
 
