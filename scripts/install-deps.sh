@@ -10,7 +10,7 @@ packages=(
   libzint-dev libcurl4-openssl-dev
   libbenchmark-dev
   fonts-liberation2 fontconfig
-  poppler-utils zbar-tools python3-aiosmtpd
+  poppler-utils zbar-tools python3-aiosmtpd openssl
   xdg-utils xvfb xauth
   locales
 )

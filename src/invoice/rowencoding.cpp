@@ -1,5 +1,7 @@
 #include "invoice/rowencoding.h"
 
+#include "invoice/rowtext.h"
+
 #include "invoice/rowarithmetic.h"
 
 #include <algorithm>
@@ -15,7 +17,6 @@ constexpr int gridColumns = 10;
 
 constexpr qsizetype nameWidth = 30;
 constexpr int continuationLines = 3;
-constexpr qsizetype unitLength = 5;
 
 /** The last grid row stored: even an invoice without rows keeps its one empty group. */
 int lastStoredRow(int nextRivi)
@@ -48,43 +49,6 @@ QStringView strippedForStorage(QStringView cell)
     while (end > begin && isBlankOrControl(cell.at(end - 1)))
         --end;
     return cell.sliced(begin, end - begin);
-}
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
-/**
- * A cell as printed. A line break inside it would end the printed line early and move the rest
- * of the row onto a line of its own, so it prints as a blank.
- */
-QString printCell(const QStringList &cells, int column)
-{
-    QString cell = cells.value(column).trimmed();
-    if (std::any_of(cell.cbegin(), cell.cend(), isLineBreak))
-        std::replace_if(cell.begin(), cell.end(), isLineBreak, QChar(u' '));
-    return cell;
-}
-
-/** The first five characters, without splitting a surrogate pair. */
-QString cutUnit(const QString &unit)
-{
-    qsizetype length = std::min(unit.size(), unitLength);
-    if (length < unit.size() && unit.at(length - 1).isHighSurrogate())
-        --length;
-    return unit.left(length);
 }
 
 bool isBreakBlank(QChar c)
@@ -143,7 +107,7 @@ QStringList wrapText(const QString &text, qsizetype width)
 
 void appendPrintRow(QString &text, const QStringList &cells)
 {
-    const QString name = printCell(cells, 2);
+    const QString name = rowCellText(cells, 2);
     QStringList wrapped;
     QString namePart;
     if (name.size() <= nameWidth) {
@@ -153,14 +117,14 @@ void appendPrintRow(QString &text, const QStringList &cells)
         namePart = wrapped.first().trimmed();
     }
 
-    text += printCell(cells, 1).leftJustified(11);
+    text += rowCellText(cells, 1).leftJustified(11);
     text += namePart.leftJustified(nameWidth);
-    text += printCell(cells, 3).rightJustified(7);
-    text += cutUnit(printCell(cells, 4)).rightJustified(7);
-    text += printCell(cells, 5).rightJustified(10);
-    text += printCell(cells, 6).rightJustified(7);
-    text += printCell(cells, 7).rightJustified(11);
-    text += printCell(cells, 9).rightJustified(13);
+    text += rowCellText(cells, 3).rightJustified(7);
+    text += cutUnit(rowCellText(cells, 4)).rightJustified(7);
+    text += rowCellText(cells, 5).rightJustified(10);
+    text += rowCellText(cells, 6).rightJustified(7);
+    text += rowCellText(cells, 7).rightJustified(11);
+    text += rowCellText(cells, 9).rightJustified(13);
     text += u'\r';
 
     const qsizetype last = std::min<qsizetype>(wrapped.size(), 1 + continuationLines);

@@ -1,0 +1,95 @@
+#include "mail/invoicemail.h"
+
+#include "mail/mailaddress.h"
+#include "mail/tmapimailer.h"
+#include "storage/dataset.h"
+#include "storage/workspace.h"
+
+namespace kvartix {
+
+QString smtpSentMessage()
+{
+    return QStringLiteral("Viesti lähetetty!");
+}
+
+QString smtpFailedMessage()
+{
+    return QStringLiteral("Virheellinen sähköpostiasetus!");
+}
+
+InvoiceMailValues invoiceMailValues(const DataSet &company, const DataSet &invoice,
+                                    const QList<QStringList> &rows, int nextRivi)
+{
+    InvoiceMailValues values;
+    values.senderAddress = company.text(QStringLiteral("Sähköposti"));
+    values.recipientAddress = invoice.text(QStringLiteral("LaskuSähköposti"));
+    values.laskuPvm = invoice.text(QStringLiteral("LaskuPVM"));
+    values.laskunumero = invoice.text(QStringLiteral("Laskunumero"));
+    values.maksuehto = invoice.text(QStringLiteral("Maksuehto"));
+    values.erapaiva = invoice.text(QStringLiteral("Eräpäivä"));
+    values.verollinen = invoice.text(QStringLiteral("Verollinen"));
+    values.viitenumero = invoice.text(QStringLiteral("Viitenumero"));
+    values.viivakoodi = invoice.text(QStringLiteral("Viivakoodi"));
+    values.pankki = company.text(QStringLiteral("Pankki"));
+    values.tilinumero = company.text(QStringLiteral("Tilinumero"));
+    values.nimiA = company.text(QStringLiteral("NimiA"));
+    values.osoite = company.text(QStringLiteral("Osoite"));
+    values.postiNro = company.text(QStringLiteral("PostiNRO"));
+    values.postiTmp = company.text(QStringLiteral("PostiTMP"));
+    values.puhelin = company.text(QStringLiteral("Puhelin"));
+    values.rows = rows;
+    values.nextRivi = nextRivi;
+    return values;
+}
+
+SmtpAccount smtpAccount(const Settings &settings)
+{
+    SmtpAccount account;
+    account.host = settings.emailHost;
+    account.port = settings.emailPort;
+    account.security =
+        settings.mailSecurity == 1 ? SmtpSecurity::ImplicitTls : SmtpSecurity::StartTls;
+    account.userName = settings.emailAddress;
+    account.password = settings.emailPassword;
+    return account;
+}
+
+namespace {
+
+QString bodyText(const QStringList &lines)
+{
+    QString body;
+    for (const QString &line : lines)
+        body += line + QStringLiteral("\r\n");
+    return body;
+}
+
+} // namespace
+
+SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelivery &delivery)
+{
+    SmtpMessage message;
+    message.from = delivery.senderAddress;
+    message.to = splitAddressList(delivery.recipientText);
+    message.bcc = splitAddressList(delivery.bccText);
+    message.subject = QStringLiteral("Lasku ") + delivery.laskunumero;
+    message.body = bodyText(delivery.bodyLines);
+    message.attachments = QStringList{delivery.pdfPath};
+    return sendSmtpMessage(account, message);
+}
+
+void sendInvoiceToMailProgram(const InvoiceMailDelivery &delivery, quintptr windowHandle)
+{
+    const std::shared_ptr<IMailer> mailer = TMapiMailer::New(windowHandle, true);
+    mailer->From(delivery.senderAddress, delivery.senderAddress)
+        .Subject(QStringLiteral("Lasku ") + delivery.laskunumero + QStringLiteral(".pdf"))
+        .Message(delivery.bodyLines)
+        .Attachment(delivery.pdfPath);
+    for (const QString &address : splitAddressList(delivery.recipientText))
+        mailer->ToRecipient(address);
+    for (const QString &address : splitAddressList(delivery.bccText))
+        mailer->BccRecipient(address);
+    mailer->Send();
+}
+
+} // namespace kvartix

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "mail/invoicemailtext.h"
+#include "mail/smtpsender.h"
+
+namespace kvartix {
+
+class DataSet;
+struct Settings;
+
+/** Shown with messageDialog after an SMTP send: information, and error whatever the cause. */
+QString smtpSentMessage();
+QString smtpFailedMessage();
+
+/** One invoice e-mail as it leaves the program. */
+struct InvoiceMailDelivery
+{
+    QString senderAddress; ///< the active company's `Sähköposti`
+    QString recipientText; ///< the invoice's `LaskuSähköposti`; may list several, with commas
+    QString bccText;       ///< the e-mail settings' blind-copy text; empty gives none
+    QString laskunumero;
+    QStringList bodyLines; ///< the preview's lines; each is sent followed by CR LF
+    QString pdfPath;
+};
+
+/**
+ * The text's values from the current rows of the company and invoice data sets (bank and
+ * account from the company), with the invoice grid's rows and row counter.
+ */
+InvoiceMailValues invoiceMailValues(const DataSet &company, const DataSet &invoice,
+                                    const QList<QStringList> &rows, int nextRivi);
+
+/** The SMTP account of the settings: security 1 is implicit TLS, anything else STARTTLS. */
+SmtpAccount smtpAccount(const Settings &settings);
+
+/**
+ * Sends through SMTP: subject "Lasku " + number, the recipients in To, the blind copies in
+ * the envelope only, the PDF as the one attachment. On failure the caller shows
+ * smtpFailedMessage(); the next call starts afresh.
+ */
+SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelivery &delivery);
+
+/**
+ * Hands the invoice to the user's mail program: subject "Lasku " + number + ".pdf", sender
+ * name and address the company's address, blind copies only when set. Throws
+ * EMapiMailerException, whose text the caller shows; a user who cancels is no error.
+ */
+void sendInvoiceToMailProgram(const InvoiceMailDelivery &delivery, quintptr windowHandle);
+
+} // namespace kvartix
