@@ -5,6 +5,7 @@
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
 #include "mail/accesspassword.h"
+#include "mail/revealcode.h"
 #include "mail/settingsfiles.h"
 #include "registers/customercommands.h"
 #include "registers/productcommands.h"
@@ -32,8 +33,10 @@ void StartupSequence::StartTimer()
 
 void StartupSequence::run()
 {
-    m_ws.settings.strPassword =
-        readAccessPassword(QDir(perUserFolderIn(m_folders.roaming)).filePath(QStringLiteral("setup.ini")));
+    const QString passwordFile =
+        QDir(perUserFolderIn(m_folders.roaming)).filePath(QStringLiteral("setup.ini"));
+    m_ws.settings.strPassword = readAccessPassword(passwordFile);
+    m_ws.settings.revealCode = readRevealCode(passwordFile);
     if (!openDataFolder())
         return;
     loadStartupSettings(m_ws, m_folders.roaming);

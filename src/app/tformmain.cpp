@@ -8,6 +8,8 @@
 #include "invoice/invoicecommands.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
+#include "mail/emailsettingscommand.h"
+#include "mail/tformemailsettings.h"
 #include "registers/customercommands.h"
 #include "registers/productcommands.h"
 #include "ui/command.h"
@@ -62,6 +64,7 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
     connect(m_invoicePage->buttonAddItem, &QPushButton::clicked, this,
             [this] { runCommand([this] { m_products->buttonAddItemClick(); }); });
     m_program = std::make_unique<ProgramCommands>(programFolder, this);
+    m_emailSettings = std::make_unique<EmailSettingsCommand>(m_ws, this);
     m_startup = std::make_unique<StartupSequence>(
         m_ws, m_folders, *this, *m_editor,
         StartupSequence::Commands{*m_companies, *m_periods, *m_customers, *m_products});
@@ -184,7 +187,8 @@ void TformMain::buildMenu()
 
     QMenu *asetukset = menu(QStringLiteral("Asetukset"));
     item(asetukset, QStringLiteral("Kirjoitin"), [] {});
-    item(asetukset, QStringLiteral("Sähköpostin asetukset"), [] {});
+    item(asetukset, QStringLiteral("Sähköpostin asetukset"),
+         [this] { m_emailSettings->SahkopostiClick(); });
     item(asetukset, QStringLiteral("Tulostuksen kieli"), [] {});
     asetukset->addSeparator();
     item(asetukset, QStringLiteral("Lisää logo"), [] {});

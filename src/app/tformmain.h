@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace kvartix {
 
 class CompanyCommands;
+class EmailSettingsCommand;
 class CustomerCommands;
 class InvoiceCommands;
 class InvoiceEditor;
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<CustomerCommands> m_customers;
     std::unique_ptr<ProductCommands> m_products;
     std::unique_ptr<ProgramCommands> m_program;
+    std::unique_ptr<EmailSettingsCommand> m_emailSettings;
     std::unique_ptr<StartupSequence> m_startup;
 };
 
