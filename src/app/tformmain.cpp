@@ -8,7 +8,11 @@
 #include "invoice/invoicecommands.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
+#include "output/documentfiles.h"
+#include "output/outputcommands.h"
 #include "mail/emailsettingscommand.h"
+#include "mail/mailcommands.h"
+#include "mail/settingsfiles.h"
 #include "mail/tformemailsettings.h"
 #include "registers/customercommands.h"
 #include "registers/productcommands.h"
@@ -65,6 +69,7 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
             [this] { runCommand([this] { m_products->buttonAddItemClick(); }); });
     m_program = std::make_unique<ProgramCommands>(programFolder, this);
     m_emailSettings = std::make_unique<EmailSettingsCommand>(m_ws, this);
+    createOutputAndMail(programFolder);
     m_startup = std::make_unique<StartupSequence>(
         m_ws, m_folders, *this, *m_editor,
         StartupSequence::Commands{*m_companies, *m_periods, *m_customers, *m_products});
@@ -126,7 +131,8 @@ void TformMain::buildMenu()
     };
 
     QMenu *tiedosto = menu(QStringLiteral("Tiedosto"));
-    item(tiedosto, QStringLiteral("Avaa lasku-/lähetekansio"), [] {});
+    item(tiedosto, QStringLiteral("Avaa lasku-/lähetekansio"),
+         [this] { m_output->menuOpenFolderClick(); });
     tiedosto->addSeparator();
     item(tiedosto, QStringLiteral("Sulje ohjelma"), [this] { menuSuljeohjelmaClick(); });
 
@@ -164,10 +170,10 @@ void TformMain::buildMenu()
     item(tuote, QStringLiteral("Poista"), [&t] { t.menuTuotePoistaClick(); });
 
     QMenu *lasku = menu(QStringLiteral("Lasku"));
-    item(lasku, QStringLiteral("Esikatsele"), [] {});
-    item(lasku, QStringLiteral("Tulosta"), [] {});
-    item(lasku, QStringLiteral("Tulosta (pdf)"), [] {});
-    item(lasku, QStringLiteral("Lähetä sähköpostilla"), [] {});
+    item(lasku, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewLaskuClick(); });
+    item(lasku, QStringLiteral("Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
+    item(lasku, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laskuToPdfClick(); });
+    item(lasku, QStringLiteral("Lähetä sähköpostilla"), [this] { m_mail->menuEmailLaskuClick(); });
     lasku->addSeparator();
     InvoiceCommands &l = *m_invoices;
     item(lasku, QStringLiteral("Etsi lasku"), [&l] { l.menuEtsiLaskuClick(); });
@@ -176,9 +182,9 @@ void TformMain::buildMenu()
     item(lasku, QStringLiteral("Poista laskurivi"), [&l] { l.menuPoistaLaskuriviClick(); });
 
     QMenu *lahete = menu(QStringLiteral("Lähete"));
-    item(lahete, QStringLiteral("Esikatsele"), [] {});
-    item(lahete, QStringLiteral("Tulosta"), [] {});
-    item(lahete, QStringLiteral("Tulosta (pdf)"), [] {});
+    item(lahete, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewNoteClick(); });
+    item(lahete, QStringLiteral("Tulosta"), [this] { m_output->menuPrintNoteClick(); });
+    item(lahete, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laheteToPdfClick(); });
 
     // A menu of database tools that the program never shows nor enables.
     QMenu *tietokanta = menu(QStringLiteral("Tietokanta"));
@@ -186,13 +192,13 @@ void TformMain::buildMenu()
     tietokanta->menuAction()->setEnabled(false);
 
     QMenu *asetukset = menu(QStringLiteral("Asetukset"));
-    item(asetukset, QStringLiteral("Kirjoitin"), [] {});
+    item(asetukset, QStringLiteral("Kirjoitin"), [this] { m_output->menuPrinterSetupClick(); });
     item(asetukset, QStringLiteral("Sähköpostin asetukset"),
          [this] { m_emailSettings->SahkopostiClick(); });
-    item(asetukset, QStringLiteral("Tulostuksen kieli"), [] {});
+    item(asetukset, QStringLiteral("Tulostuksen kieli"), [this] { m_output->menuLanguageClick(); });
     asetukset->addSeparator();
-    item(asetukset, QStringLiteral("Lisää logo"), [] {});
-    item(asetukset, QStringLiteral("Määritä lisätekstit"), [] {});
+    item(asetukset, QStringLiteral("Lisää logo"), [this] { m_output->menuLisääLogoClick(); });
+    item(asetukset, QStringLiteral("Määritä lisätekstit"), [this] { m_output->menuAddTextClick(); });
 
     ProgramCommands &o = *m_program;
     QMenu *ohjelma = menu(QStringLiteral("Ohjelma"));
@@ -201,6 +207,37 @@ void TformMain::buildMenu()
     item(ohjelma, QStringLiteral("Versiohistoria"), [&o] { o.menuHistoryClick(); });
     ohjelma->addSeparator();
     item(ohjelma, QStringLiteral("Eula"), [&o] { o.menuEulaClick(); });
+}
+
+void TformMain::createOutputAndMail(const QString &programFolder)
+{
+    OutputHooks hooks;
+    hooks.selectYritys = [this] { return m_companies->selectYritys(); };
+    hooks.savePrinter = [this] { savePrinter(m_ws); };
+    hooks.programFolder = programFolder;
+    m_output = std::make_unique<OutputCommands>(m_ws, *m_editor, hooks, this);
+
+    auto writeInvoicePdf = [this] {
+        const QString written =
+            m_output->exportPdf(DocumentKind::Lasku, OutputCommands::AfterExport::Nothing);
+        if (!written.isEmpty())
+            return written;
+        // The user kept the PDF already in the folder: that one goes with the mail.
+        return pdfFilePath(m_ws.companyPdfFolder,
+                           pdfFileName(DocumentKind::Lasku,
+                                       m_ws.laskuFDQuery.text(QStringLiteral("Laskunumero"))));
+    };
+    auto language = [this] {
+        return m_output->printLanguage() == PrintLanguage::English ? MailLanguage::English
+                                                                   : MailLanguage::Finnish;
+    };
+    m_mail = std::make_unique<MailCommands>(m_ws, *m_editor, writeInvoicePdf, language, this);
+
+    OutputCommands &o = *m_output;
+    connect(m_invoicePage->buttonTulostaLasku, &QPushButton::clicked, this,
+            [&o] { runCommand([&o] { o.buttonTulostaLaskuClick(); }); });
+    connect(m_invoicePage->buttonTulostaLahete, &QPushButton::clicked, this,
+            [&o] { runCommand([&o] { o.buttonTulostaLaheteClick(); }); });
 }
 
 void TformMain::connectNavigator()

@@ -17,6 +17,8 @@ namespace kvartix {
 
 class CompanyCommands;
 class EmailSettingsCommand;
+class MailCommands;
+class OutputCommands;
 class CustomerCommands;
 class InvoiceCommands;
 class InvoiceEditor;
@@ -67,6 +69,7 @@ private:
     void buildMenu();
     void buildFunctionKeys();
     void connectNavigator();
+    void createOutputAndMail(const QString &programFolder);
     bool FormKeyDown(QKeyEvent *event);
 
     Workspace m_ws;
@@ -86,6 +89,8 @@ private:
     std::unique_ptr<ProductCommands> m_products;
     std::unique_ptr<ProgramCommands> m_program;
     std::unique_ptr<EmailSettingsCommand> m_emailSettings;
+    std::unique_ptr<OutputCommands> m_output;
+    std::unique_ptr<MailCommands> m_mail;
     std::unique_ptr<StartupSequence> m_startup;
 };
 

@@ -1,0 +1,72 @@
+#include "output/documentoutput.h"
+
+#include "output/companylogo.h"
+#include "output/fixedtexts.h"
+#include "output/pdfexport.h"
+#include "output/reportlayouts.h"
+#include "storage/error.h"
+#include "storage/workspace.h"
+
+#include <QDir>
+
+namespace kvartix {
+
+namespace {
+
+QHash<QString, QString> currentRecord(const DataSet &dataSet)
+{
+    QHash<QString, QString> record;
+    if (!dataSet.isOpen() || dataSet.recNo() == 0)
+        return record;
+    for (const QString &field : dataSet.fieldNames())
+        record.insert(field, dataSet.text(field));
+    return record;
+}
+
+void storeRowsText(Workspace &ws, const QString &rowsText)
+{
+    ws.mainFDConnection.execute(
+        QStringLiteral("UPDATE Yritys SET Tulostus = :Tulostus WHERE YritysID = :YritysID"),
+        {{QStringLiteral("Tulostus"), rowsText},
+         {QStringLiteral("YritysID"), ws.activeYritysID()}});
+    ws.mainFDQuery.refresh();
+}
+
+} // namespace
+
+PreparedDocument prepareDocument(Workspace &ws, const DocumentRequest &request)
+{
+    if (!ws.mainFDConnection.isConnected())
+        throw NotConnectedError();
+    const QDir companyFolder(ws.activeCompanyFolder());
+    storeRowsText(ws, request.rowsText);
+
+    ReportData data;
+    data.company = currentRecord(ws.mainFDQuery);
+    data.invoice = currentRecord(ws.laskuFDQuery);
+    if (request.kind == DocumentKind::Lasku) {
+        data.variables.insert(QStringLiteral("laskuKorko"), ws.settings.laskuKorko);
+        data.variables.insert(QStringLiteral("infoText"),
+                              fixedTextVariable(companyFolder.filePath(
+                                  fixedTextFileName(FixedText::Info, request.language))));
+    }
+    data.variables.insert(QStringLiteral("mainosText"),
+                          fixedTextVariable(companyFolder.filePath(
+                              fixedTextFileName(FixedText::Advert, request.language))));
+
+    PreparedDocument document;
+    const LoadedLogo logo = loadLogo(findLogoFile(companyFolder.path(), request.programFolder));
+    data.logo = logo.image;
+    if (!logo.problem.isEmpty())
+        document.problems.append(logo.problem);
+
+    document.report = prepareReport(reportLayout(request.kind, request.language), std::move(data));
+    return document;
+}
+
+void writeDocumentPdf(const PreparedDocument &document, const QString &path)
+{
+    writeReportPdf(document.report, path);
+}
+
+} // namespace kvartix

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace kvartix {
+
+/** The language of the printed documents: Finnish at every start, never stored. */
+enum class PrintLanguage {
+    Finnish,
+    English,
+};
+
+/** The two documents printed from one invoice. */
+enum class DocumentKind {
+    Lasku,  ///< the invoice
+    Lahete, ///< the delivery note
+};
+
+/** The suffix of the fixed text files of the language: "fi" or "en". */
+inline QString languageSuffix(PrintLanguage language)
+{
+    return language == PrintLanguage::English ? QStringLiteral("en") : QStringLiteral("fi");
+}
+
+} // namespace kvartix
