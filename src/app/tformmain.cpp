@@ -185,6 +185,10 @@ void TformMain::buildMenu()
     item(lahete, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewNoteClick(); });
     item(lahete, QStringLiteral("Tulosta"), [this] { m_output->menuPrintNoteClick(); });
     item(lahete, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laheteToPdfClick(); });
+    // The delivery note is never mailed: its e-mail item is kept hidden and does nothing.
+    QAction *noteMail = lahete->addAction(QStringLiteral("Lähetä sähköpostilla"));
+    noteMail->setVisible(false);
+    noteMail->setEnabled(false);
 
     // A menu of database tools that the program never shows nor enables.
     QMenu *tietokanta = menu(QStringLiteral("Tietokanta"));

@@ -48,7 +48,7 @@ void TestMainWindow::menuStructure()
         "Tuote: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",
         "Lasku: Esikatsele | Tulosta | Tulosta (pdf) | Lähetä sähköpostilla | - | Etsi lasku | - "
         "| Poista lasku | Poista laskurivi",
-        "Lähete: Esikatsele | Tulosta | Tulosta (pdf)",
+        "Lähete: Esikatsele | Tulosta | Tulosta (pdf) | (hidden, disabled) Lähetä sähköpostilla",
         "(hidden, disabled) Tietokanta: ",
         "Asetukset: Kirjoitin | Sähköpostin asetukset | Tulostuksen kieli | - | Lisää logo | "
         "Määritä lisätekstit",
@@ -57,7 +57,9 @@ void TestMainWindow::menuStructure()
     for (QAction *top : window.mainMenu()->actions()) {
         QStringList items;
         for (QAction *item : top->menu()->actions())
-            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            items << (item->isSeparator()                         ? QStringLiteral("-")
+                      : item->isVisible() && item->isEnabled() ? item->text()
+                                                               : "(hidden, disabled) " + item->text());
         QString prefix;
         if (!top->isVisible() || !top->isEnabled())
             prefix = QStringLiteral("(hidden, disabled) ");
