@@ -181,23 +181,25 @@ void CustomerCommands::menuAsiakasUusiClick()
     m_view.showInvoicePage();
 }
 
-void CustomerCommands::menuAsiakasMuokkaaClick()
+bool CustomerCommands::chooseAndShow(TformAsiakas::Mode mode)
 {
     const int row = selectAsiakas();
     if (row < 0)
+        return false;
+    m_ws.asiakasFDQuery.setRecNo(row);
+    fillFormFromCurrent();
+    m_form->setMode(mode);
+    const int result = showModal(*m_form);
+    m_form->enableButtons();
+    return result == QDialog::Accepted && connected();
+}
+
+void CustomerCommands::menuAsiakasMuokkaaClick()
+{
+    if (!chooseAndShow(TformAsiakas::Mode::Edit))
         return;
     DataSet &customers = m_ws.asiakasFDQuery;
-    customers.setRecNo(row);
     TformAsiakas &form = *m_form;
-    fillFormFromCurrent();
-    form.setMode(TformAsiakas::Mode::Edit);
-    const int result = showModal(form);
-    form.enableButtons();
-    if (result != QDialog::Accepted)
-        return;
-    if (!connected())
-        return;
-
     const qlonglong asiakasId = customers.value(QStringLiteral("AsiakasID")).toLongLong();
     ColumnValues columns;
     const QStringList billing = form.billing();
@@ -216,21 +218,9 @@ void CustomerCommands::menuAsiakasPoistaClick()
 {
     if (!askPassword(m_ws.settings.strPassword))
         return;
-    const int row = selectAsiakas();
-    if (row < 0)
+    if (!chooseAndShow(TformAsiakas::Mode::Delete))
         return;
     DataSet &customers = m_ws.asiakasFDQuery;
-    customers.setRecNo(row);
-    TformAsiakas &form = *m_form;
-    fillFormFromCurrent();
-    form.setMode(TformAsiakas::Mode::Delete);
-    const int result = showModal(form);
-    form.enableButtons();
-    if (result != QDialog::Accepted)
-        return;
-    if (!connected())
-        return;
-
     const qlonglong asiakasId = customers.value(QStringLiteral("AsiakasID")).toLongLong();
     Connection &company = m_ws.yritysFDConnection;
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "registers/tformasiakas.h"
+
 #include <QObject>
 
 #include <memory>
@@ -8,7 +10,6 @@ namespace kvartix {
 
 class InvoiceEditor;
 class MainView;
-class TformAsiakas;
 class TformSelect;
 class Workspace;
 
@@ -43,6 +44,8 @@ private:
     bool invoiceIsEdited() const;
     void fillFormFromCurrent();
     bool connected() const;
+    /** Picks a customer and shows it in `mode`; true when accepted with the database open. */
+    bool chooseAndShow(TformAsiakas::Mode mode);
 
     Workspace &m_ws;
     MainView &m_view;
