@@ -1,9 +1,9 @@
 // The invoice page's arithmetic and barcode: every key typed in the rows grid recomputes all 25
 // rows and the totals, and every save builds the barcode.
-#include "invoice/barcode.h"
-#include "invoice/duedate.h"
-#include "invoice/referencenumber.h"
-#include "invoice/rowarithmetic.h"
+#include "billing/bankbarcode.h"
+#include "billing/duedate.h"
+#include "billing/referencenumber.h"
+#include "billing/rowarithmetic.h"
 
 #include <QDate>
 

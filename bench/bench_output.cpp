@@ -1,7 +1,7 @@
 // Preparing and writing one invoice PDF, as every "Tulosta (pdf)" and every e-mailed invoice
 // does: the rows text stored in the company record, the fixed texts and the logo read, the
 // page laid out, the bar code encoded and the PDF written.
-#include "invoice/rowencoding.h"
+#include "billing/rowencoding.h"
 #include "output/documentfiles.h"
 #include "output/documentoutput.h"
 #include "output/pdfexport.h"

@@ -1,6 +1,6 @@
 // The invoice rows' stored form and printable text: every save encodes the rows, every load
 // decodes them, and every print, preview, PDF and e-mail builds the rows text.
-#include "invoice/rowencoding.h"
+#include "billing/rowencoding.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,13 @@
-# kvartix_add_test(NAME name SOURCES files... LIBS libs...)
+# kvartix_add_test(NAME name SOURCES files... LIBS libs... [NO_SUPPORT])
 # One Qt Test executable, run headless with a temporary home folder and a Finnish locale.
+# NO_SUPPORT leaves out the modal-seam support library, and with it Qt Widgets.
 function(kvartix_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_SUPPORT" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kvartix_testsupport Qt6::Test)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+  if(NOT T_NO_SUPPORT)
+    target_link_libraries(${T_NAME} PRIVATE kvartix_testsupport)
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run-isolated.sh $<TARGET_FILE:${T_NAME}>)

@@ -2,7 +2,7 @@
 
 #include "storage/filenames.h"
 #include "ui/messages.h"
-#include "ui/numbers.h"
+#include "billing/numbers.h"
 
 #include <QAbstractItemDelegate>
 #include <QFrame>

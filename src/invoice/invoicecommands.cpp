@@ -2,22 +2,22 @@
 
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
-#include "invoice/referencenumber.h"
-#include "invoice/rowencoding.h"
+#include "billing/referencenumber.h"
+#include "billing/laskustore.h"
 #include "invoice/tformlaskulista.h"
 #include "storage/error.h"
-#include "storage/identifiers.h"
-#include "storage/rowupdate.h"
-#include "storage/transaction.h"
 #include "storage/workspace.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
-#include "ui/numbers.h"
+#include "billing/numbers.h"
 #include "ui/tformselect.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <limits>
 
 namespace kvartix {
 
@@ -35,30 +35,34 @@ void showError(const QString &text)
     messageDialog(text, MessageKind::Error, QMessageBox::Ok, {QStringLiteral("OK")});
 }
 
-/** Where each stored column comes from: a header editor's row. */
-struct HeaderColumn
+/**
+ * The first invoice number of a period as typed, blanks around it removed; empty after telling
+ * the user why it can't be one. Its reference (the number and a check digit) must stay within
+ * the 20 digits of the bank barcode, and the next numbers must fit in 64 bits.
+ */
+QString checkedFirstNumber(const QString &answer)
 {
-    const char *column;
-    int editor;
-    int row;
-};
-
-// The columns that an edited invoice writes back, in the order they are written; the header
-// columns among them come from the editors, the rest are added by the save.
-constexpr HeaderColumn headerColumns[] = {
-    {"LaskuNimiA", Billing, 0},       {"LaskuNimiB", Billing, 1},
-    {"LaskuOsoite", Billing, 2},      {"LaskuPostiNRO", Billing, 3},
-    {"LaskuPostiTMP", Billing, 4},    {"LaskuSähköposti", Billing, 5},
-    {"YTunnus", Billing, 6},          {"LaskuPVM", InvoiceData, 0},
-    {"Viitenumero", InvoiceData, 2},  {"Maksuehto", InvoiceData, 3},
-    {"Eräpäivä", InvoiceData, 4},     {"Tilaaja", InvoiceData, 5},
-    {"Tilausnumero", InvoiceData, 6}, {"Tilausviite", InvoiceData, 7},
-    {"Omaviite", InvoiceData, 8},     {"LähetePVM", Delivery, 0},
-    {"LäheteNRO", Delivery, 1},       {"ToimitusNimiA", Delivery, 2},
-    {"ToimitusNimiB", Delivery, 3},   {"ToimitusOsoite", Delivery, 4},
-    {"ToimitusPostiNRO", Delivery, 5}, {"ToimitusPostiTMP", Delivery, 6},
-    {"ToimitusSähköposti", Delivery, 7},
-};
+    const QString number = answer.trimmed();
+    const bool digits = !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    if (!digits) {
+        messageDialog(answer + QStringLiteral(" ei ole numero!"), MessageKind::Information,
+                      QMessageBox::Ok, {QStringLiteral("OK")});
+        return {};
+    }
+    bool fits = false;
+    number.toLongLong(&fits);
+    if (!fits) {
+        messageDialog(QStringLiteral("Numero %1 on liian suuri laskun numeroksi: viitenumeroon "
+                                     "mahtuu enintään %2.")
+                          .arg(number)
+                          .arg(std::numeric_limits<qint64>::max()),
+                      MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
+        return {};
+    }
+    return number;
+}
 
 } // namespace
 
@@ -87,8 +91,11 @@ void InvoiceCommands::buttonUusiLaskuClick()
         return;
     InvoiceEditor &editor = m_editor;
     if (!m_ws.laskuFDQuery.isEmpty()) {
+        const qint64 next = LaskuStore(m_ws.laskuFDConnection).nextLaskunumero();
+        // F8 then goes back to the last invoice of the period.
+        m_ws.laskuFDQuery.last();
         editor.clearLasku();
-        editor.setHeaderValue(InvoiceData, 1, QString::number(nextLaskunumero(m_ws)));
+        editor.setHeaderValue(InvoiceData, 1, QString::number(next));
     } else {
         QInputDialog input(QApplication::activeWindow());
         input.setInputMode(QInputDialog::TextInput);
@@ -97,16 +104,14 @@ void InvoiceCommands::buttonUusiLaskuClick()
         input.setTextValue(QString());
         if (showModal(input) != QDialog::Accepted || input.textValue().isEmpty())
             return;
-        const QString number = input.textValue();
+        // The number is checked whole before the user is asked to confirm it.
+        const QString number = checkedFirstNumber(input.textValue());
+        if (number.isEmpty())
+            return;
         if (messageDialog(QStringLiteral("Onko numero ") + number + QStringLiteral(" oikein?"),
                           MessageKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel,
                           {QStringLiteral("Kyllä"), QStringLiteral("Peruuta")}) != mrOk)
             return;
-        if (!isNumber(number)) {
-            messageDialog(number + QStringLiteral(" ei ole numero!"), MessageKind::Information,
-                          QMessageBox::Ok, {QStringLiteral("OK")});
-            return;
-        }
         editor.clearLasku();
         editor.setHeaderValue(InvoiceData, 1, number);
     }
@@ -172,87 +177,37 @@ void InvoiceCommands::buttonTalletaLaskuClick()
     InvoiceEditor &editor = m_editor;
     editor.recalcLasku();
     editor.nextRivi = editor.renumberRivit();
+    Lasku lasku = editor.editedLasku();
     // A separator typed into a cell would scramble the stored rows when read back.
-    const QString refused = separatorInRows(editor.gridRows(), editor.nextRivi);
+    const QString refused = separatorInRows(lasku.gridRows(), int(lasku.rivit.size()));
     if (!refused.isEmpty()) {
         showMessage(refused);
         return;
     }
-    const QString barcode = editor.makeViivakoodi();
-    const QString data = encodeRivit(editor.gridRows(), editor.nextRivi);
+    lasku.recalculate();
+    lasku.Viivakoodi = editor.makeViivakoodi();
     if (!m_ws.yritysFDConnection.isConnected()) {
         showMessage(QStringLiteral("Not connected"));
         return;
     }
-    if (editor.bUusiLasku)
-        insertLasku(data, barcode);
-    else
-        rewriteLasku(data, barcode);
+    const DataSet &company = m_ws.mainFDQuery;
+    lasku.Pankki = company.text(QStringLiteral("Pankki"));
+    lasku.Tilinumero = company.text(QStringLiteral("Tilinumero"));
+    LaskuStore store(m_ws.laskuFDConnection);
+    if (editor.bUusiLasku) {
+        const DataSet &customer = m_ws.asiakasFDQuery;
+        lasku.YritysID = customer.value(QStringLiteral("YritysID")).toLongLong();
+        lasku.AsiakasID = customer.value(QStringLiteral("AsiakasID")).toLongLong();
+        lasku.Status = 0;
+        store.insert(lasku);
+        m_ws.laskuFDQuery.refresh();
+        m_ws.laskuFDQuery.last();
+    } else {
+        store.rewrite(lasku);
+        m_ws.laskuFDQuery.refresh();
+    }
     editor.loadLasku();
     editor.setLaskuLocked(true);
-}
-
-void InvoiceCommands::insertLasku(const QString &data, const QString &barcode)
-{
-    const InvoiceEditor &editor = m_editor;
-    const DataSet &customer = m_ws.asiakasFDQuery;
-    const QTableWidget *totals = editor.page().sgSumma;
-    Bindings values{
-        {QStringLiteral("LaskuID"), nextLaskuID(m_ws)},
-        {QStringLiteral("YritysID"), int(customer.value(QStringLiteral("YritysID")).toLongLong())},
-        {QStringLiteral("AsiakasID"),
-         int(customer.value(QStringLiteral("AsiakasID")).toLongLong())},
-        {QStringLiteral("Laskunumero"), editor.headerValue(InvoiceData, 1)},
-        {QStringLiteral("Pankki"), m_ws.mainFDQuery.text(QStringLiteral("Pankki"))},
-        {QStringLiteral("Tilinumero"), m_ws.mainFDQuery.text(QStringLiteral("Tilinumero"))},
-        {QStringLiteral("Vero"), totals->item(0, 1)->text().trimmed()},
-        {QStringLiteral("Veroton"), totals->item(0, 2)->text().trimmed()},
-        {QStringLiteral("Verollinen"), totals->item(0, 3)->text().trimmed()},
-        {QStringLiteral("Viivakoodi"), barcode},
-        {QStringLiteral("Status"), QStringLiteral("0")},
-        {QStringLiteral("Data"), data},
-    };
-    for (const HeaderColumn &header : headerColumns)
-        values.append({QString::fromUtf8(header.column),
-                       editor.headerValue(header.editor, header.row)});
-
-    Connection &period = m_ws.laskuFDConnection;
-    Transaction transaction(period);
-    period.execute(
-        QStringLiteral(
-            "insert into Lasku values (:LaskuID,:YritysID,:AsiakasID,:LaskuNimiA,:LaskuNimiB,"
-            ":LaskuOsoite,:LaskuPostiNRO,:LaskuPostiTMP,:LaskuSähköposti,:YTunnus,:LaskuPVM,"
-            ":Laskunumero,:Viitenumero,:Maksuehto,:Eräpäivä,:Tilaaja,:Tilausnumero,:Tilausviite,"
-            ":Omaviite,:LähetePVM,:LäheteNRO,:ToimitusNimiA,:ToimitusNimiB,:ToimitusOsoite,"
-            ":ToimitusPostiNRO,:ToimitusPostiTMP,:ToimitusSähköposti,:Pankki,:Tilinumero,:Vero,"
-            ":Veroton,:Verollinen,:Viivakoodi,:Status,:Data)"),
-        values);
-    transaction.commit();
-    m_ws.laskuFDQuery.refresh();
-    m_ws.laskuFDQuery.last();
-}
-
-void InvoiceCommands::rewriteLasku(const QString &data, const QString &barcode)
-{
-    const InvoiceEditor &editor = m_editor;
-    const QTableWidget *totals = editor.page().sgSumma;
-    ColumnValues columns;
-    for (const HeaderColumn &header : headerColumns)
-        columns.append({QString::fromUtf8(header.column),
-                        editor.headerValue(header.editor, header.row)});
-    columns.append({QStringLiteral("Pankki"), m_ws.mainFDQuery.text(QStringLiteral("Pankki"))});
-    columns.append(
-        {QStringLiteral("Tilinumero"), m_ws.mainFDQuery.text(QStringLiteral("Tilinumero"))});
-    columns.append({QStringLiteral("Vero"), totals->item(0, 1)->text().trimmed()});
-    columns.append({QStringLiteral("Veroton"), totals->item(0, 2)->text().trimmed()});
-    columns.append({QStringLiteral("Verollinen"), totals->item(0, 3)->text().trimmed()});
-    columns.append({QStringLiteral("Viivakoodi"), barcode});
-    columns.append({QStringLiteral("Data"), data});
-
-    // All thirty columns or none: a failing statement leaves the stored invoice as it was.
-    updateRow(m_ws.laskuFDConnection, QStringLiteral("Lasku"), QStringLiteral("LaskuID"),
-              editor.loadedLaskuID, columns);
-    m_ws.laskuFDQuery.refresh();
 }
 
 int InvoiceCommands::selectLasku()
@@ -309,16 +264,14 @@ void InvoiceCommands::menuPoistaLaskuClick()
         showMessage(QStringLiteral("Not connected"));
         return;
     }
-    const int deleted = int(invoices.value(QStringLiteral("LaskuID")).toLongLong());
-    m_ws.laskuFDConnection.execute(QStringLiteral("delete from Lasku where LaskuID = :LaskuID"),
-                                   {{QStringLiteral("LaskuID"), deleted}});
+    const qint64 deleted = invoices.value(QStringLiteral("LaskuID")).toLongLong();
+    LaskuStore(m_ws.laskuFDConnection).remove(deleted);
     invoices.refresh();
     invoices.last();
     // The editor never goes on showing the deleted invoice, nor saves into it: it shows the
-    // invoice now current. Input of another invoice being edited is left alone.
-    if (invoices.isEmpty()) {
-        m_editor.clearLasku();
-    } else if (m_editor.bLocked || deleted == m_editor.loadedLaskuID) {
+    // invoice now current, in the view state. Input of another invoice being edited is left
+    // alone.
+    if (m_editor.bLocked || deleted == m_ws.loadedLaskuID) {
         m_editor.loadLasku();
         m_editor.setLaskuLocked(true);
     }

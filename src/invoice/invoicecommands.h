@@ -44,8 +44,6 @@ public:
 private:
     /** The save's checks, in order; false after showing the first failure. */
     bool checkBeforeSave();
-    void insertLasku(const QString &data, const QString &barcode);
-    void rewriteLasku(const QString &data, const QString &barcode);
 
     Workspace &m_ws;
     InvoiceEditor &m_editor;

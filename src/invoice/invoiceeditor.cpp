@@ -1,15 +1,16 @@
 #include "invoice/invoiceeditor.h"
 
-#include "invoice/barcode.h"
-#include "invoice/duedate.h"
+#include "billing/bankbarcode.h"
+#include "billing/laskustore.h"
+#include "billing/duedate.h"
 #include "invoice/invoicepage.h"
-#include "invoice/rowarithmetic.h"
+#include "billing/rowarithmetic.h"
 #include "invoice/rowgriddelegate.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/command.h"
 #include "ui/messages.h"
-#include "ui/numbers.h"
+#include "billing/numbers.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -49,22 +50,31 @@ void clearColumn(QTableWidget *grid, int column)
         grid->item(row, column)->setText(QString());
 }
 
-// The columns of the invoice record that each header editor shows, row by row.
-const char *const billingColumns[] = {"LaskuNimiA",    "LaskuNimiB",      "LaskuOsoite",
-                                      "LaskuPostiNRO", "LaskuPostiTMP",   "LaskuSähköposti",
-                                      "YTunnus"};
-const char *const invoiceColumns[] = {"LaskuPVM", "Laskunumero",  "Viitenumero",
-                                      "Maksuehto", "Eräpäivä",     "Tilaaja",
-                                      "Tilausnumero", "Tilausviite", "Omaviite"};
-const char *const deliveryColumns[] = {"LähetePVM",     "LäheteNRO",        "ToimitusNimiA",
-                                       "ToimitusNimiB", "ToimitusOsoite",   "ToimitusPostiNRO",
-                                       "ToimitusPostiTMP", "ToimitusSähköposti"};
+// The fields of the invoice that each header editor shows, row by row.
+using Field = QString Lasku::*;
+const Field billingFields[] = {&Lasku::LaskuNimiA,    &Lasku::LaskuNimiB,    &Lasku::LaskuOsoite,
+                               &Lasku::LaskuPostiNRO, &Lasku::LaskuPostiTMP, &Lasku::LaskuSähköposti,
+                               &Lasku::YTunnus};
+const Field invoiceFields[] = {&Lasku::LaskuPVM,     &Lasku::Laskunumero, &Lasku::Viitenumero,
+                               &Lasku::Maksuehto,    &Lasku::Eräpäivä,    &Lasku::Tilaaja,
+                               &Lasku::Tilausnumero, &Lasku::Tilausviite, &Lasku::Omaviite};
+const Field deliveryFields[] = {&Lasku::LähetePVM,        &Lasku::LäheteNRO,
+                                &Lasku::ToimitusNimiA,    &Lasku::ToimitusNimiB,
+                                &Lasku::ToimitusOsoite,   &Lasku::ToimitusPostiNRO,
+                                &Lasku::ToimitusPostiTMP, &Lasku::ToimitusSähköposti};
 
 template <std::size_t N>
-void fillColumn(QTableWidget *grid, const DataSet &invoices, const char *const (&columns)[N])
+void showFields(QTableWidget *grid, const Lasku &lasku, const Field (&fields)[N])
 {
     for (std::size_t row = 0; row < N; ++row)
-        grid->item(int(row), 1)->setText(invoices.text(QString::fromUtf8(columns[row])));
+        grid->item(int(row), 1)->setText(lasku.*fields[row]);
+}
+
+template <std::size_t N>
+void takeFields(const QTableWidget *grid, Lasku &lasku, const Field (&fields)[N])
+{
+    for (std::size_t row = 0; row < N; ++row)
+        lasku.*fields[row] = grid->item(int(row), 1)->text();
 }
 
 } // namespace
@@ -147,11 +157,9 @@ void InvoiceEditor::recalcLasku()
         grid->item(row, 8)->setText(computed.net);
         grid->item(row, 9)->setText(computed.gross);
     }
-    if (amounts.totals) {
-        m_page.sgSumma->item(0, 1)->setText(amounts.totals->vat);
-        m_page.sgSumma->item(0, 2)->setText(amounts.totals->net);
-        m_page.sgSumma->item(0, 3)->setText(amounts.totals->gross);
-    }
+    m_page.sgSumma->item(0, 1)->setText(amounts.totals.vat);
+    m_page.sgSumma->item(0, 2)->setText(amounts.totals.net);
+    m_page.sgSumma->item(0, 3)->setText(amounts.totals.gross);
 }
 
 void InvoiceEditor::sgLaskuChanged()
@@ -190,9 +198,14 @@ QString InvoiceEditor::makeViivakoodi()
     const QString dueDate = m_page.vleTiedot->item(4, 1)->text();
     if (!parseShortDate(dueDate).isValid())
         throw Error(QStringLiteral("Eräpäivä \"%1\" ei ole kelvollinen päivämäärä.").arg(dueDate));
-    const BankBarcode barcode = kvartix::makeViivakoodi(
-        m_ws.mainFDQuery.text(QStringLiteral("Tilinumero")), m_page.sgSumma->item(0, 3)->text(),
-        m_page.vleTiedot->item(2, 1)->text(), dueDate);
+    const QString sum = m_page.sgSumma->item(0, 3)->text();
+    // Nothing to pay: a barcode for 0,00 would only confuse the customer's bank.
+    const BankBarcode barcode =
+        sum.trimmed() == u"0,00"
+            ? BankBarcode{QString(), QStringLiteral("Virtuaaliviivakoodia ei voi muodostaa: "
+                                                    "laskun summa on 0,00.")}
+            : kvartix::makeViivakoodi(m_ws.mainFDQuery.text(QStringLiteral("Tilinumero")), sum,
+                                      m_page.vleTiedot->item(2, 1)->text(), dueDate);
     m_page.sgSumma->item(0, 0)->setText(barcode.digits);
     if (!barcode.ok())
         messageDialog(barcode.refusal + QStringLiteral("\rLasku tallennetaan ilman viivakoodia."),
@@ -346,13 +359,47 @@ void InvoiceEditor::setLaskuLocked(bool locked)
     for (QTableWidget *grid : {m_page.vleLasku, m_page.vleTiedot, m_page.vleLähete})
         setEditable(grid, headerTriggers, !locked);
     setEditable(m_page.sgLasku, QAbstractItemView::AllEditTriggers, !locked);
-    for (QPushButton *button : {m_page.buttonUusiLasku, m_page.buttonMuokkaaLaskua,
-                                m_page.buttonTulostaLasku, m_page.buttonTulostaLahete})
-        button->setEnabled(locked);
+    focusIndex = 0;
+    if (!locked)
+        m_editStart = editedLasku();
+    updateButtons();
+}
+
+void InvoiceEditor::updateButtons()
+{
+    m_page.buttonUusiLasku->setEnabled(bLocked);
+    // Editing, printing and mailing need a stored invoice to work on.
+    for (QPushButton *button : {m_page.buttonMuokkaaLaskua, m_page.buttonTulostaLasku,
+                                m_page.buttonTulostaLahete})
+        button->setEnabled(showsStoredLasku());
     for (QPushButton *button :
          {m_page.buttonTalletaLasku, m_page.buttonCancel, m_page.buttonAddItem})
-        button->setEnabled(!locked);
-    focusIndex = 0;
+        button->setEnabled(!bLocked);
+    emit stateChanged();
+}
+
+bool InvoiceEditor::showsStoredLasku() const
+{
+    return bLocked && m_ws.loadedLaskuID != 0;
+}
+
+bool InvoiceEditor::hasChanges() const
+{
+    return !bLocked && editedLasku() != m_editStart;
+}
+
+bool InvoiceEditor::endEdit()
+{
+    if (bLocked)
+        return true;
+    if (hasChanges() &&
+        messageDialog(QStringLiteral("Laskua ei ole tallennettu.\rHylätäänkö tallentamaton lasku?"),
+                      MessageKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel,
+                      {QStringLiteral("Hylkää"), QStringLiteral("Peruuta")}) != mrOk)
+        return false;
+    loadLasku();
+    setLaskuLocked(true);
+    return true;
 }
 
 void InvoiceEditor::clearLasku()
@@ -369,7 +416,9 @@ void InvoiceEditor::clearLasku()
     for (int column = 0; column < 4; ++column)
         m_page.sgSumma->item(0, column)->setText(QString());
     nextRivi = 0;
-    loadedLaskuID = 0;
+    m_shown = Lasku();
+    m_ws.loadedLaskuID = 0;
+    updateButtons();
 }
 
 void InvoiceEditor::loadLasku()
@@ -378,28 +427,47 @@ void InvoiceEditor::loadLasku()
     clearLasku();
     if (invoices.recNo() == 0)
         return;
-    fillColumn(m_page.vleLasku, invoices, billingColumns);
-    fillColumn(m_page.vleTiedot, invoices, invoiceColumns);
-    fillColumn(m_page.vleLähete, invoices, deliveryColumns);
-    loadedLaskuID = int(invoices.value(QStringLiteral("LaskuID")).toLongLong());
+    showLasku(LaskuStore(m_ws.laskuFDConnection)
+                  .load(invoices.value(QStringLiteral("LaskuID")).toLongLong()));
+}
 
-    const DecodedRows decoded = decodeRivit(invoices.text(QStringLiteral("Data")));
+void InvoiceEditor::showLasku(const Lasku &lasku)
+{
+    clearLasku();
+    showFields(m_page.vleLasku, lasku, billingFields);
+    showFields(m_page.vleTiedot, lasku, invoiceFields);
+    showFields(m_page.vleLähete, lasku, deliveryFields);
     {
         const QScopedValueRollback guard(m_recalculating, true);
-        for (int row = 0; row < decoded.rows.size() && row < InvoicePage::itemRows; ++row) {
-            const QStringList &cells = decoded.rows.at(row);
-            for (int column = 0; column < cells.size() && column < InvoicePage::rowColumns;
-                 ++column)
-                m_page.sgLasku->item(row, column)->setText(cells.at(column));
-        }
+        const GridRows rows = lasku.gridRows();
+        for (int row = 0; row < rows.size() && row < InvoicePage::itemRows; ++row)
+            for (int column = 0; column < InvoicePage::rowColumns; ++column)
+                m_page.sgLasku->item(row, column)->setText(rows.at(row).at(column));
     }
-    nextRivi = decoded.nextRivi;
+    nextRivi = lasku.nextRivi();
     recalcLasku();
     // The totals shown are the stored ones, whatever the rows add up to today.
-    m_page.sgSumma->item(0, 0)->setText(invoices.text(QStringLiteral("Viivakoodi")));
-    m_page.sgSumma->item(0, 1)->setText(invoices.text(QStringLiteral("Vero")));
-    m_page.sgSumma->item(0, 2)->setText(invoices.text(QStringLiteral("Veroton")));
-    m_page.sgSumma->item(0, 3)->setText(invoices.text(QStringLiteral("Verollinen")));
+    m_page.sgSumma->item(0, 0)->setText(lasku.Viivakoodi);
+    m_page.sgSumma->item(0, 1)->setText(lasku.Vero);
+    m_page.sgSumma->item(0, 2)->setText(lasku.Veroton);
+    m_page.sgSumma->item(0, 3)->setText(lasku.Verollinen);
+    m_shown = lasku;
+    m_ws.loadedLaskuID = lasku.LaskuID;
+    updateButtons();
+}
+
+Lasku InvoiceEditor::editedLasku() const
+{
+    Lasku lasku = m_shown;
+    takeFields(m_page.vleLasku, lasku, billingFields);
+    takeFields(m_page.vleTiedot, lasku, invoiceFields);
+    takeFields(m_page.vleLähete, lasku, deliveryFields);
+    const GridRows rows = gridRows();
+    QList<bool> inUse;
+    for (const QStringList &cells : rows)
+        inUse << isRowInUse(cells);
+    lasku.rivit = Lasku::rowsFromGrid(rows, renumber(std::max(nextRivi, 1), inUse).next);
+    return lasku;
 }
 
 GridRows InvoiceEditor::gridRows() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/rowencoding.h"
+#include "billing/lasku.h"
 
 #include <QObject>
 
@@ -30,6 +30,24 @@ public:
     void clearLasku();
     /** Shows the current invoice of the invoice data set, with the totals stored with it. */
     void loadLasku();
+    /** Shows a stored invoice, with the totals and barcode stored with it. */
+    void showLasku(const Lasku &lasku);
+    /**
+     * The invoice as the editor holds it: the shown invoice with the header and rows as
+     * typed, rows 1 to the row below the last row in use. The stored figures are left as
+     * they were; Lasku::recalculate() makes them those of the rows.
+     */
+    Lasku editedLasku() const;
+    /** In the edit state: whether anything differs from what the edit started with. */
+    bool hasChanges() const;
+    /**
+     * Ends an edit before a command that would show another invoice: with changes the user
+     * is asked whether to drop them. True when the editor is in the view state now; false
+     * when the user wants to go on editing (the command then stops).
+     */
+    bool endEdit();
+    /** A stored invoice is shown, in the view state: it can be printed, mailed or edited. */
+    bool showsStoredLasku() const;
     /** The cells of the rows grid, row 1 first. */
     GridRows gridRows() const;
     /** A value of a header editor: `editor` 0 billing, 1 invoice data, 2 delivery note. */
@@ -81,10 +99,10 @@ public:
     bool bUusiLasku = false;
     int nextRivi = 0;
     int focusIndex = 0;
-    /** The record that loadLasku last showed: an edited invoice is written back to it. */
-    int loadedLaskuID = 0;
 
 signals:
+    /** The state changed, or another invoice (or none) is shown. */
+    void stateChanged();
     /** A double-click on the billing block: the customer pick, in the edit state. */
     void billingBlockDoubleClicked();
 
@@ -93,6 +111,7 @@ protected:
 
 private:
     QTableWidget *headerEditor(int editor) const;
+    void updateButtons();
     void sgLaskuSelectCell(int row, int column);
     void sgLaskuChanged();
     bool sgLaskuKeyPress(QKeyEvent *event);
@@ -102,6 +121,8 @@ private:
 
     Workspace &m_ws;
     InvoicePage &m_page;
+    Lasku m_shown;     ///< the stored invoice shown, or an empty one
+    Lasku m_editStart; ///< what the edit started with
     bool m_recalculating = false;
     int m_dateTag = 0; ///< 0: the picked date goes to "Lasku pvm", 1: to "Lähete pvm"
 };

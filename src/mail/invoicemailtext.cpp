@@ -1,6 +1,6 @@
 #include "mail/invoicemailtext.h"
 
-#include "invoice/rowtext.h"
+#include "billing/rowtext.h"
 
 #include <algorithm>
 

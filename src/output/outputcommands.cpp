@@ -1,7 +1,7 @@
 #include "output/outputcommands.h"
 
 #include "invoice/invoiceeditor.h"
-#include "invoice/rowencoding.h"
+#include "billing/rowencoding.h"
 #include "output/companylogo.h"
 #include "output/documentfiles.h"
 #include "output/documentoutput.h"

@@ -2,7 +2,7 @@
 
 #include "registers/valuelist.h"
 #include "ui/messages.h"
-#include "ui/numbers.h"
+#include "billing/numbers.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -189,6 +189,11 @@ QueryResult Connection::query(const QString &sql, const Bindings &bindings)
     return result;
 }
 
+int Connection::changes() const
+{
+    return sqlite3_changes(handle());
+}
+
 void Connection::attach(DataSet *dataSet)
 {
     if (!m_dataSets.contains(dataSet))

@@ -50,6 +50,8 @@ public:
     /** Runs one statement with bound values; throws DatabaseError on failure. */
     void execute(const QString &sql, const Bindings &bindings = {});
     QueryResult query(const QString &sql, const Bindings &bindings = {});
+    /** The rows that the last INSERT, UPDATE or DELETE changed. */
+    int changes() const;
 
 private:
     friend class DataSet;

@@ -38,19 +38,4 @@ int nextTuoteID(Workspace &ws)
     return largestPlusOne(ws.yritysFDConnection, ws.tuoteFDQuery, "TuoteID");
 }
 
-int nextLaskuID(Workspace &ws)
-{
-    if (!ws.yritysFDConnection.isConnected())
-        throw NotConnectedError();
-    if (ws.laskuFDQuery.isEmpty())
-        return 1;
-    ws.laskuFDQuery.last();
-    return int(ws.laskuFDQuery.value(QStringLiteral("LaskuID")).toLongLong()) + 1;
-}
-
-int nextLaskunumero(Workspace &ws)
-{
-    return largestPlusOne(ws.yritysFDConnection, ws.laskuFDQuery, "Laskunumero");
-}
-
 } // namespace kvartix

@@ -18,8 +18,5 @@ int nextYritysID(Workspace &workspace);
 int nextKausiID(Workspace &workspace);
 int nextAsiakasID(Workspace &workspace);
 int nextTuoteID(Workspace &workspace);
-/** The last row's LaskuID + 1; the data set comes in LaskuID order, so it is the largest. */
-int nextLaskuID(Workspace &workspace);
-int nextLaskunumero(Workspace &workspace);
 
 } // namespace kvartix

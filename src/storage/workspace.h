@@ -57,6 +57,13 @@ public:
 
     Settings settings;
 
+    /**
+     * The stored invoice that the invoice page shows (`LaskuID`); 0 while none is shown or a
+     * new one is being written. An edited invoice is written back to it, and printing and
+     * mailing make their documents of it.
+     */
+    qint64 loadedLaskuID = 0;
+
     QString mainDatabasePath() const;
     QString sharedSettingsPath() const;
     QString passwordFilePath() const;

@@ -2,7 +2,7 @@
 
 #include "app/tformmain.h"
 #include "invoice/invoicepage.h"
-#include "invoice/referencenumber.h"
+#include "billing/referencenumber.h"
 #include "storage/connection.h"
 #include "storage/schema.h"
 #include "support/modalscript.h"

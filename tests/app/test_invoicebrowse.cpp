@@ -170,7 +170,7 @@ void TestInvoiceBrowse::deletingShowsTheInvoiceNowCurrent()
     QCOMPARE(invoices().recordCount(), 2);
     QCOMPARE(invoices().recNo(), 2);
     QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18002"));
-    QCOMPARE(editor().loadedLaskuID, 2);
+    QCOMPARE(m_window->workspace().loadedLaskuID, 2);
 }
 
 void TestInvoiceBrowse::cancelledListLeavesTheScrolledInvoiceCurrent()

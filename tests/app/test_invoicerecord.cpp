@@ -50,6 +50,7 @@ private:
     void start(int invoices);
     void newInvoice();
     void fillCustomer();
+    static void expectNoBarcodeForZero(ModalScript &script);
     InvoicePage &page() { return m_window->invoicePage(); }
     InvoiceEditor &editor() { return m_window->editor(); }
 
@@ -88,6 +89,14 @@ void TestInvoiceRecord::newInvoice()
     QVERIFY(editor().bUusiLasku);
 }
 
+void TestInvoiceRecord::expectNoBarcodeForZero(ModalScript &script)
+{
+    script.expectMessage(QStringLiteral("Tiedoksi"),
+                         QStringLiteral("Virtuaaliviivakoodia ei voi muodostaa: laskun summa on "
+                                        "0,00.\rLasku tallennetaan ilman viivakoodia."),
+                         QStringLiteral("OK"));
+}
+
 void TestInvoiceRecord::fillCustomer()
 {
     editor().setBillingBlock({"Asiakas Oy", "Osasto 2", "Katu 1", "80100", "Joensuu",
@@ -98,31 +107,45 @@ void TestInvoiceRecord::fillCustomer()
 void TestInvoiceRecord::firstInvoiceOfAPeriod_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("reference");
-    QTest::newRow("18001") << "18001" << "180014";
-    QTest::newRow("not a number") << "abc" << "";
+    QTest::addColumn<QString>("reference"); // empty: refused with `refusal`
+    QTest::addColumn<QString>("refusal");
+    const QString notANumber = QStringLiteral(" ei ole numero!");
+    QTest::newRow("18001") << "18001" << "180014" << "";
+    QTest::newRow("blanks around") << " 18001 " << "180014" << "";
+    QTest::newRow("past 32 bits") << "3000000000" << "30000000009" << "";
+    QTest::newRow("not a number") << "abc" << "" << "abc" + notANumber;
+    QTest::newRow("negative") << "-5" << "" << "-5" + notANumber;
+    QTest::newRow("plus sign") << "+5" << "" << "+5" + notANumber;
+    QTest::newRow("past 64 bits")
+        << "9223372036854775808" << ""
+        << "Numero 9223372036854775808 on liian suuri laskun numeroksi: viitenumeroon mahtuu "
+           "enintään 9223372036854775807.";
 }
 
 void TestInvoiceRecord::firstInvoiceOfAPeriod()
 {
     QFETCH(QString, typed);
     QFETCH(QString, reference);
+    QFETCH(QString, refusal);
     start(0);
     ModalScript script;
     script.expectInput(QStringLiteral("Laskun numero (esim. 18001)"),
                        QStringLiteral("Anna ensimmäisen laskun numero:"), typed);
-    script.expectMessage(QStringLiteral("Vahvista"), QStringLiteral("Onko numero %1 oikein?").arg(typed),
-                         QStringLiteral("Kyllä"));
+    // The number is checked whole before the user is asked to confirm it.
     if (reference.isEmpty())
-        script.expectMessage(QStringLiteral("Tiedoksi"), typed + QStringLiteral(" ei ole numero!"),
-                             QStringLiteral("OK"));
+        script.expectMessage(QStringLiteral("Tiedoksi"), refusal, QStringLiteral("OK"));
+    else
+        script.expectMessage(QStringLiteral("Vahvista"),
+                             QStringLiteral("Onko numero %1 oikein?").arg(typed.trimmed()),
+                             QStringLiteral("Kyllä"));
     page().buttonUusiLasku->click();
     QVERIFY2(script.ok(), script.report());
     if (reference.isEmpty()) {
         QVERIFY(editor().bLocked);
+        QVERIFY(!page().buttonMuokkaaLaskua->isEnabled());
         return;
     }
-    QCOMPARE(editor().headerValue(1, 1), typed);
+    QCOMPARE(editor().headerValue(1, 1), typed.trimmed());
     QCOMPARE(editor().headerValue(1, 2), reference);
     QCOMPARE(editor().headerValue(1, 3), QStringLiteral("14"));
     QCOMPARE(editor().headerValue(1, 0), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
@@ -187,6 +210,8 @@ void TestInvoiceRecord::saveChecks()
     ModalScript script;
     if (!message.isEmpty())
         script.expectMessage(caption, message, QStringLiteral("OK"));
+    else
+        expectNoBarcodeForZero(script);
     page().buttonTalletaLasku->click();
     QVERIFY2(script.ok(), script.report());
     const bool refused = !message.isEmpty();
@@ -236,7 +261,7 @@ void TestInvoiceRecord::insertStoresEveryColumn()
                                 .arg(stored.at(column).toString(), expected.at(column).toString())));
     QCOMPARE(stored.at(11).typeId(), QMetaType::LongLong);
     QCOMPARE(m_window->workspace().laskuFDQuery.recNo(), 2);
-    QCOMPARE(editor().loadedLaskuID, 2);
+    QCOMPARE(m_window->workspace().loadedLaskuID, 2);
     QCOMPARE(editor().nextRivi, 3);
     QCOMPARE(grid->item(0, 9)->text(), QStringLiteral("24,80"));
 }
@@ -313,6 +338,7 @@ void TestInvoiceRecord::rowsBelowAGapAreKept()
     page().sgLasku->item(0, 2)->setText(QStringLiteral("Eka"));
     page().sgLasku->item(2, 2)->setText(QStringLiteral("Kolmas"));
     ModalScript script;
+    expectNoBarcodeForZero(script);
     page().buttonTalletaLasku->click();
     QVERIFY2(script.ok(), script.report());
     QVERIFY(editor().bLocked);

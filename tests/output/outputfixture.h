@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/rowencoding.h"
+#include "billing/rowencoding.h"
 #include "storage/workspace.h"
 
 #include <QHash>

@@ -50,7 +50,6 @@ private slots:
     void identifierRules_data();
     void identifierRules();
     void identifiersNeedAnOpenConnection();
-    void nextLaskuIDTakesTheLastRow();
     void refreshKeepsTheCurrentRow();
     void repointingClosesTheDataSets();
     void failingStatementLeavesTheRowAsItWas();
@@ -180,35 +179,11 @@ void TestStorage::identifiersNeedAnOpenConnection()
     Workspace ws;
     QVERIFY_THROWS_EXCEPTION(NotConnectedError, nextYritysID(ws));
     QVERIFY_THROWS_EXCEPTION(NotConnectedError, nextAsiakasID(ws));
-    QVERIFY_THROWS_EXCEPTION(NotConnectedError, nextLaskuID(ws));
     try {
         nextTuoteID(ws);
     } catch (const Error &error) {
         QCOMPARE(error.message(), QStringLiteral("Not connected"));
     }
-}
-
-void TestStorage::nextLaskuIDTakesTheLastRow()
-{
-    Workspace ws;
-    ws.yritysFDConnection.open(path(QStringLiteral("company-for-ids.db")));
-    createKausiDatabase(ws.laskuFDConnection, path(QStringLiteral("ids-period.db")));
-    ws.laskuFDQuery.open();
-    QCOMPARE(nextLaskuID(ws), 1);
-    QCOMPARE(nextLaskunumero(ws), 1);
-    for (int id : {2, 9, 4}) {
-        Bindings values{{QStringLiteral("id"), id}, {QStringLiteral("nro"), 18000 + id}};
-        ws.laskuFDConnection.execute(
-            QStringLiteral("insert into Lasku (LaskuID, YritysID, AsiakasID, YTunnus, LaskuPVM, "
-                           "Laskunumero, Viitenumero, Maksuehto, Eräpäivä, LähetePVM, "
-                           "LäheteNRO, Pankki, Tilinumero, Vero, Veroton, Verollinen, "
-                           "Viivakoodi) values (:id, 1, '1', '', '', :nro, '', 14, '', '', '', "
-                           "'', '', '', '', '', '')"),
-            values);
-    }
-    ws.laskuFDQuery.refresh();
-    QCOMPARE(nextLaskuID(ws), 10);
-    QCOMPARE(nextLaskunumero(ws), 18010);
 }
 
 void TestStorage::refreshKeepsTheCurrentRow()

@@ -3,7 +3,7 @@
 #include "support/modalscript.h"
 #include "ui/command.h"
 #include "ui/messages.h"
-#include "ui/numbers.h"
+#include "billing/numbers.h"
 
 #include <QApplication>
 #include <QInputDialog>

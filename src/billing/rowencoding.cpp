@@ -1,8 +1,8 @@
-#include "invoice/rowencoding.h"
+#include "billing/rowencoding.h"
 
-#include "invoice/rowtext.h"
+#include "billing/rowtext.h"
 
-#include "invoice/rowarithmetic.h"
+#include "billing/rowarithmetic.h"
 
 #include <algorithm>
 

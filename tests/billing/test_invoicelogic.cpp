@@ -1,7 +1,7 @@
-#include "invoice/barcode.h"
-#include "invoice/duedate.h"
-#include "invoice/referencenumber.h"
-#include "invoice/rowarithmetic.h"
+#include "billing/bankbarcode.h"
+#include "billing/duedate.h"
+#include "billing/referencenumber.h"
+#include "billing/rowarithmetic.h"
 
 #include <QLocale>
 #include <QTest>
@@ -427,20 +427,19 @@ void TestInvoiceLogic::rowAmounts()
         QCOMPARE(row.vat, QString());
         QCOMPARE(row.net, QString());
         QCOMPARE(row.gross, QString());
-        QVERIFY(!result.totals);
+        QCOMPARE(result.totals, InvoiceTotals{});
         return;
     }
     QCOMPARE((QStringList{row.vat, row.net, row.gross}), amounts);
     // A one-row invoice shows the row's own values as its totals.
-    QVERIFY(result.totals);
-    QCOMPARE((QStringList{result.totals->vat, result.totals->net, result.totals->gross}), amounts);
+    QCOMPARE((QStringList{result.totals.vat, result.totals.net, result.totals.gross}), amounts);
 }
 
 void TestInvoiceLogic::totals_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("rowGross");
-    QTest::addColumn<QStringList>("totals"); // empty: the totals are not written
+    QTest::addColumn<QStringList>("totals");
 
     QTest::newRow("unusable rows left out")
         << QStringList{"2|10,00|24", "1|12.50|24", "", "3|5,00|0", "1|24,80|-24"}
@@ -456,9 +455,11 @@ void TestInvoiceLogic::totals_data()
     QTest::newRow("credit cancels a row")
         << QStringList{"1|0,30|0", "-3|0,10|0"} << QStringList{"0,30", "-0,30"}
         << QStringList{"0,00", "0,00", "0,00"};
+    // Never an old sum: an invoice whose rows all fail to compute totals 0,00.
+    const QStringList zero{"0,00", "0,00", "0,00"};
     QTest::newRow("no usable row")
-        << QStringList{"", "1|10,00|", "|10,00|24"} << QStringList{"", "", ""} << QStringList();
-    QTest::newRow("no rows") << QStringList() << QStringList() << QStringList();
+        << QStringList{"", "1|10,00|", "|10,00|24"} << QStringList{"", "", ""} << zero;
+    QTest::newRow("no rows") << QStringList() << QStringList() << zero;
 
     QStringList full;
     for (int r = 1; r <= 25; ++r)
@@ -484,12 +485,7 @@ void TestInvoiceLogic::totals()
         gross.append(row.gross);
     QCOMPARE(gross, rowGross);
 
-    if (totals.isEmpty()) {
-        QVERIFY(!result.totals);
-        return;
-    }
-    QVERIFY(result.totals);
-    QCOMPARE((QStringList{result.totals->vat, result.totals->net, result.totals->gross}), totals);
+    QCOMPARE((QStringList{result.totals.vat, result.totals.net, result.totals.gross}), totals);
 }
 
 void TestInvoiceLogic::renumbering_data()

@@ -1,4 +1,4 @@
-#include "ui/numbers.h"
+#include "billing/numbers.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "invoice/barcode.h"
+#include "billing/bankbarcode.h"
 
-#include "invoice/duedate.h"
+#include "billing/duedate.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 
 namespace kvartix {
 
@@ -27,16 +26,18 @@ struct RowAmounts
 /** The texts of the three totals: "ALV yht (€) ", "Veroton yht (€) ", "Laskun summa (€) ". */
 struct InvoiceTotals
 {
-    QString vat;
-    QString net;
-    QString gross;
+    QString vat = QStringLiteral("0,00");
+    QString net = QStringLiteral("0,00");
+    QString gross = QStringLiteral("0,00");
+
+    friend bool operator==(const InvoiceTotals &, const InvoiceTotals &) = default;
 };
 
 /** What a recalculation writes into the rows grid and the totals grid. */
 struct InvoiceAmounts
 {
-    QList<RowAmounts> rows;              // one for each row given, in the same order
-    std::optional<InvoiceTotals> totals; // none when no row is usable: the totals stay as shown
+    QList<RowAmounts> rows; // one for each row given, in the same order
+    InvoiceTotals totals;   // the sums of the usable rows; 0,00 when none is usable
 };
 
 /**

@@ -1,4 +1,4 @@
-#include "invoice/referencenumber.h"
+#include "billing/referencenumber.h"
 
 #include <algorithm>
 

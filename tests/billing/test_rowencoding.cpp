@@ -1,4 +1,4 @@
-#include "invoice/rowencoding.h"
+#include "billing/rowencoding.h"
 
 #include <QTest>
 

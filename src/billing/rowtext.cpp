@@ -1,4 +1,4 @@
-#include "invoice/rowtext.h"
+#include "billing/rowtext.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "invoice/duedate.h"
+#include "billing/duedate.h"
 
-#include "ui/numbers.h"
+#include "billing/numbers.h"
 
 #include <QLocale>
 

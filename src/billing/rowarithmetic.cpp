@@ -1,9 +1,10 @@
-#include "invoice/rowarithmetic.h"
+#include "billing/rowarithmetic.h"
 
-#include "ui/numbers.h"
+#include "billing/numbers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kvartix {
 
@@ -67,7 +68,6 @@ InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
     InvoiceAmounts result;
     result.rows.reserve(rows.size());
     Amounts sums;
-    bool anyUsable = false;
     for (const RowInput &row : rows) {
         const std::optional<Amounts> a = rowAmounts(row);
         if (!a) {
@@ -78,11 +78,9 @@ InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
         sums.vat += a->vat;
         sums.net += a->net;
         sums.gross += a->gross;
-        anyUsable = true;
     }
-    if (anyUsable)
-        result.totals =
-            InvoiceTotals{amountText(sums.vat), amountText(sums.net), amountText(sums.gross)};
+    // Never an old sum: with no usable row the totals are 0,00.
+    result.totals = {amountText(sums.vat), amountText(sums.net), amountText(sums.gross)};
     return result;
 }
 

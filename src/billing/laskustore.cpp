@@ -1,0 +1,189 @@
+#include "billing/laskustore.h"
+
+#include "storage/connection.h"
+#include "storage/error.h"
+#include "storage/transaction.h"
+
+#include <limits>
+
+namespace kvartix {
+
+namespace {
+
+/** A text column of `Lasku` and the field that holds it. */
+struct TextColumn
+{
+    QString name;
+    QString Lasku::*field;
+};
+
+// The text columns in table order (after `LaskuID`, `YritysID`, `AsiakasID`; before
+// `Status` and `Data`). All but `Laskunumero` are written back when an edit is saved.
+const QList<TextColumn> &textColumns()
+{
+    static const QList<TextColumn> columns{
+        {QStringLiteral("LaskuNimiA"), &Lasku::LaskuNimiA},
+        {QStringLiteral("LaskuNimiB"), &Lasku::LaskuNimiB},
+        {QStringLiteral("LaskuOsoite"), &Lasku::LaskuOsoite},
+        {QStringLiteral("LaskuPostiNRO"), &Lasku::LaskuPostiNRO},
+        {QStringLiteral("LaskuPostiTMP"), &Lasku::LaskuPostiTMP},
+        {QStringLiteral("LaskuSähköposti"), &Lasku::LaskuSähköposti},
+        {QStringLiteral("YTunnus"), &Lasku::YTunnus},
+        {QStringLiteral("LaskuPVM"), &Lasku::LaskuPVM},
+        {QStringLiteral("Laskunumero"), &Lasku::Laskunumero},
+        {QStringLiteral("Viitenumero"), &Lasku::Viitenumero},
+        {QStringLiteral("Maksuehto"), &Lasku::Maksuehto},
+        {QStringLiteral("Eräpäivä"), &Lasku::Eräpäivä},
+        {QStringLiteral("Tilaaja"), &Lasku::Tilaaja},
+        {QStringLiteral("Tilausnumero"), &Lasku::Tilausnumero},
+        {QStringLiteral("Tilausviite"), &Lasku::Tilausviite},
+        {QStringLiteral("Omaviite"), &Lasku::Omaviite},
+        {QStringLiteral("LähetePVM"), &Lasku::LähetePVM},
+        {QStringLiteral("LäheteNRO"), &Lasku::LäheteNRO},
+        {QStringLiteral("ToimitusNimiA"), &Lasku::ToimitusNimiA},
+        {QStringLiteral("ToimitusNimiB"), &Lasku::ToimitusNimiB},
+        {QStringLiteral("ToimitusOsoite"), &Lasku::ToimitusOsoite},
+        {QStringLiteral("ToimitusPostiNRO"), &Lasku::ToimitusPostiNRO},
+        {QStringLiteral("ToimitusPostiTMP"), &Lasku::ToimitusPostiTMP},
+        {QStringLiteral("ToimitusSähköposti"), &Lasku::ToimitusSähköposti},
+        {QStringLiteral("Pankki"), &Lasku::Pankki},
+        {QStringLiteral("Tilinumero"), &Lasku::Tilinumero},
+        {QStringLiteral("Vero"), &Lasku::Vero},
+        {QStringLiteral("Veroton"), &Lasku::Veroton},
+        {QStringLiteral("Verollinen"), &Lasku::Verollinen},
+        {QStringLiteral("Viivakoodi"), &Lasku::Viivakoodi},
+    };
+    return columns;
+}
+
+const QString laskuIdColumn = QStringLiteral("LaskuID");
+const QString numberColumn = QStringLiteral("Laskunumero");
+const QString dataColumn = QStringLiteral("Data");
+
+QString encodedRows(const Lasku &lasku)
+{
+    const GridRows rows = lasku.gridRows();
+    const int count = int(lasku.rivit.size());
+    const QString refused = separatorInRows(rows, count);
+    if (!refused.isEmpty())
+        throw Error(refused);
+    return encodeRivit(rows, count);
+}
+
+Lasku fromRecord(const QStringList &columns, const QVariantList &values)
+{
+    const auto value = [&](const QString &name) {
+        const qsizetype i = columns.indexOf(name);
+        return i < 0 ? QVariant() : values.at(i);
+    };
+    Lasku lasku;
+    lasku.LaskuID = value(laskuIdColumn).toLongLong();
+    lasku.YritysID = value(QStringLiteral("YritysID")).toLongLong();
+    lasku.AsiakasID = value(QStringLiteral("AsiakasID")).toLongLong();
+    for (const TextColumn &column : textColumns())
+        lasku.*column.field = value(column.name).toString();
+    lasku.Status = value(QStringLiteral("Status")).toLongLong();
+    const DecodedRows decoded = decodeRivit(value(dataColumn).toString());
+    lasku.rivit = Lasku::rowsFromGrid(decoded.rows, int(decoded.rows.size()));
+    if (decoded.rows.isEmpty())
+        lasku.rivit.clear();
+    return lasku;
+}
+
+} // namespace
+
+Lasku LaskuStore::load(qint64 laskuID)
+{
+    const QueryResult result = m_period.query(
+        QStringLiteral("SELECT * FROM Lasku WHERE LaskuID = :LaskuID"), {{laskuIdColumn, laskuID}});
+    if (result.rows.isEmpty())
+        throw Error(QStringLiteral("Laskua (tunniste %1) ei löydy tietokannasta.").arg(laskuID));
+    return fromRecord(result.columns, result.rows.first());
+}
+
+qint64 LaskuStore::insert(const Lasku &lasku)
+{
+    const QString data = encodedRows(lasku);
+    Transaction transaction(m_period);
+    const qint64 key = nextLaskuID();
+    Bindings values{
+        {laskuIdColumn, key},
+        {QStringLiteral("YritysID"), lasku.YritysID},
+        {QStringLiteral("AsiakasID"), lasku.AsiakasID},
+    };
+    QString parameters = QStringLiteral(":LaskuID,:YritysID,:AsiakasID");
+    for (const TextColumn &column : textColumns()) {
+        values.append({column.name, lasku.*column.field});
+        parameters += QStringLiteral(",:") + column.name;
+    }
+    values.append({QStringLiteral("Status"), lasku.Status});
+    values.append({dataColumn, data});
+    m_period.execute(
+        QStringLiteral("insert into Lasku values (%1,:Status,:Data)").arg(parameters), values);
+    transaction.commit();
+    return key;
+}
+
+void LaskuStore::rewrite(const Lasku &lasku)
+{
+    Bindings values{{laskuIdColumn, lasku.LaskuID}};
+    QStringList assignments;
+    for (const TextColumn &column : textColumns()) {
+        if (column.name == numberColumn)
+            continue;
+        values.append({column.name, lasku.*column.field});
+        assignments.append(column.name + QStringLiteral(" = :") + column.name);
+    }
+    values.append({dataColumn, encodedRows(lasku)});
+    assignments.append(QStringLiteral("Data = :Data"));
+    // One statement: every column is written, or none.
+    m_period.execute(QStringLiteral("UPDATE Lasku SET %1 WHERE LaskuID = :LaskuID")
+                         .arg(assignments.join(QStringLiteral(", "))),
+                     values);
+    if (m_period.changes() != 1)
+        throw Error(QStringLiteral("Laskua ei tallennettu: laskua (tunniste %1) ei löydy "
+                                   "tietokannasta.")
+                        .arg(lasku.LaskuID));
+}
+
+void LaskuStore::remove(qint64 laskuID)
+{
+    m_period.execute(QStringLiteral("delete from Lasku where LaskuID = :LaskuID"),
+                     {{laskuIdColumn, laskuID}});
+}
+
+qint64 LaskuStore::nextLaskuID()
+{
+    const QueryResult result = m_period.query(QStringLiteral("SELECT max(LaskuID) FROM Lasku"));
+    return result.rows.first().first().toLongLong() + 1;
+}
+
+qint64 LaskuStore::nextLaskunumero()
+{
+    // Numbers are stored as typed; the engine keeps a whole number as an integer.
+    const QueryResult result = m_period.query(QStringLiteral(
+        "SELECT max(Laskunumero) FROM Lasku WHERE typeof(Laskunumero) = 'integer'"));
+    const qint64 largest = result.rows.first().first().toLongLong();
+    if (largest == std::numeric_limits<qint64>::max())
+        throw Error(QStringLiteral("Laskun numero %1 on suurin mahdollinen: seuraavaa numeroa "
+                                   "ei voi antaa.\rAloita uusi laskutuskausi pienemmillä "
+                                   "numeroilla.")
+                        .arg(largest));
+    return std::max<qint64>(largest, 0) + 1;
+}
+
+QHash<QString, QString> LaskuStore::columnTexts(const Lasku &lasku)
+{
+    QHash<QString, QString> texts{
+        {laskuIdColumn, QString::number(lasku.LaskuID)},
+        {QStringLiteral("YritysID"), QString::number(lasku.YritysID)},
+        {QStringLiteral("AsiakasID"), QString::number(lasku.AsiakasID)},
+        {QStringLiteral("Status"), QString::number(lasku.Status)},
+        {dataColumn, encodeRivit(lasku.gridRows(), int(lasku.rivit.size()))},
+    };
+    for (const TextColumn &column : textColumns())
+        texts.insert(column.name, lasku.*column.field);
+    return texts;
+}
+
+} // namespace kvartix
