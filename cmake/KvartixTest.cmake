@@ -1,9 +1,15 @@
-# kvartix_add_test(NAME name SOURCES files... LIBS libs...)
+# kvartix_add_test(NAME name SOURCES files... LIBS libs... [NO_SUPPORT])
 # One Qt Test executable, run headless with a temporary home folder and a Finnish locale.
+# NO_SUPPORT leaves out the modal seam's test support (and the widgets it brings), for
+# tests of code that shows no dialogs.
 function(kvartix_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_SUPPORT" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kvartix_testsupport Qt6::Test)
+  if(T_NO_SUPPORT)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kvartix_testsupport Qt6::Test)
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/run-isolated.sh $<TARGET_FILE:${T_NAME}>)
