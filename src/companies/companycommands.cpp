@@ -3,7 +3,7 @@
 #include "companies/periodcommands.h"
 #include "companies/tformyritys.h"
 #include "invoice/invoiceeditor.h"
-#include "mail/settingsfiles.h"
+#include "settings/settingsfiles.h"
 #include "storage/connection.h"
 #include "storage/filenames.h"
 #include "storage/identifiers.h"

@@ -1,7 +1,7 @@
 #include "mail/emailsettingscommand.h"
 
-#include "mail/settingsfiles.h"
 #include "mail/tformemailsettings.h"
+#include "settings/settingsfiles.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/messages.h"

@@ -1,7 +1,7 @@
 #include "mail/tformemailsettings.h"
 
-#include "mail/scrambler.h"
-#include "mail/settingsfiles.h"
+#include "settings/scrambler.h"
+#include "settings/settingsfiles.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/messages.h"

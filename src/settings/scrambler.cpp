@@ -1,4 +1,4 @@
-#include "mail/scrambler.h"
+#include "settings/scrambler.h"
 
 #include <QStringView>
 

@@ -1,4 +1,4 @@
-#include "mail/hiddeninput.h"
+#include "settings/hiddeninput.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,5 +1,5 @@
-#include "mail/cryptingini.h"
-#include "mail/scrambler.h"
+#include "settings/cryptingini.h"
+#include "settings/scrambler.h"
 #include "storage/error.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/inifile.h"
+#include "settings/inifile.h"
 
 namespace kvartix {
 

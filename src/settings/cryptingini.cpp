@@ -1,6 +1,6 @@
-#include "mail/cryptingini.h"
+#include "settings/cryptingini.h"
 
-#include "mail/scrambler.h"
+#include "settings/scrambler.h"
 
 namespace kvartix {
 

@@ -1,8 +1,8 @@
-#include "mail/settingsfiles.h"
+#include "settings/settingsfiles.h"
 
-#include "mail/cryptingini.h"
-#include "mail/inifile.h"
-#include "mail/scrambler.h"
+#include "settings/cryptingini.h"
+#include "settings/inifile.h"
+#include "settings/scrambler.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 

@@ -3,10 +3,10 @@
 // The secret is asked twice without echo (or read as two lines from a pipe) and only its
 // salted hash is written to the user's password file. The secret itself is never printed.
 
-#include "mail/accesspassword.h"
-#include "mail/hiddeninput.h"
-#include "mail/revealcode.h"
-#include "mail/settingsfiles.h"
+#include "settings/accesspassword.h"
+#include "settings/hiddeninput.h"
+#include "settings/revealcode.h"
+#include "settings/settingsfiles.h"
 #include "storage/error.h"
 
 #include <QCommandLineParser>

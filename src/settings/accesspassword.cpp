@@ -1,6 +1,6 @@
-#include "mail/accesspassword.h"
+#include "settings/accesspassword.h"
 
-#include "mail/inifile.h"
+#include "settings/inifile.h"
 #include "storage/error.h"
 
 namespace kvartix {

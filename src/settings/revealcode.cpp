@@ -1,6 +1,6 @@
-#include "mail/revealcode.h"
+#include "settings/revealcode.h"
 
-#include "mail/inifile.h"
+#include "settings/inifile.h"
 #include "storage/error.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "mail/inifile.h"
+#include "settings/inifile.h"
 
 #include "storage/error.h"
 

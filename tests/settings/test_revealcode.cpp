@@ -1,6 +1,6 @@
-#include "mail/accesspassword.h"
-#include "mail/revealcode.h"
-#include "mail/settingsfiles.h"
+#include "settings/accesspassword.h"
+#include "settings/revealcode.h"
+#include "settings/settingsfiles.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 
