@@ -1,7 +1,7 @@
 // Preparing and writing one invoice PDF, as every "Tulosta (pdf)" and every e-mailed invoice
 // does: the rows text stored in the company record, the fixed texts and the logo read, the
 // page laid out, the bar code encoded and the PDF written.
-#include "billing/rowencoding.h"
+#include "billing/laskustore.h"
 #include "output/documentfiles.h"
 #include "output/documentoutput.h"
 #include "output/pdfexport.h"
@@ -76,21 +76,30 @@ struct Office
     }
 };
 
+/** The stored invoice with `count` rows. */
+Lasku invoice(Office &office, int count)
+{
+    Lasku lasku = LaskuStore(office.ws.laskuFDConnection).load(1);
+    lasku.rivit = Lasku::rowsFromGrid(invoiceRows(count), count + 1);
+    return lasku;
+}
+
+const DocumentRequest request{DocumentKind::Lasku, PrintLanguage::Finnish, {}};
+
 // The whole export of one invoice: from the workspace to the file in the company PDF folder.
 void BM_WriteInvoicePdf(benchmark::State &state)
 {
     Office office;
-    const QString rowsText =
-        getPrintData(invoiceRows(int(state.range(0))), int(state.range(0)) + 1);
-    const DocumentRequest request{DocumentKind::Lasku, PrintLanguage::Finnish, rowsText, {}};
+    const Lasku lasku = invoice(office, int(state.range(0)));
     for (auto _ : state) {
-        const PreparedDocument document = prepareDocument(office.ws, request);
+        const PreparedDocument document = prepareDocument(office.ws, lasku, request);
         makePdfFolder(office.ws.companyPdfFolder);
         writeDocumentPdf(document,
                          pdfFilePath(office.ws.companyPdfFolder,
                                      pdfFileName(DocumentKind::Lasku, QStringLiteral("18001"))));
     }
-    state.counters["pages"] = double(prepareDocument(office.ws, request).report.pageCount());
+    state.counters["pages"] =
+        double(prepareDocument(office.ws, lasku, request).report.pageCount());
 }
 BENCHMARK(BM_WriteInvoicePdf)->Arg(3)->Arg(25)->Unit(benchmark::kMillisecond);
 
@@ -98,19 +107,16 @@ BENCHMARK(BM_WriteInvoicePdf)->Arg(3)->Arg(25)->Unit(benchmark::kMillisecond);
 void BM_PrepareInvoice(benchmark::State &state)
 {
     Office office;
-    const DocumentRequest request{
-        DocumentKind::Lasku, PrintLanguage::Finnish, getPrintData(invoiceRows(25), 26), {}};
+    const Lasku lasku = invoice(office, 25);
     for (auto _ : state)
-        benchmark::DoNotOptimize(prepareDocument(office.ws, request));
+        benchmark::DoNotOptimize(prepareDocument(office.ws, lasku, request));
 }
 BENCHMARK(BM_PrepareInvoice)->Unit(benchmark::kMillisecond);
 
 void BM_DrawInvoicePdf(benchmark::State &state)
 {
     Office office;
-    const PreparedDocument document = prepareDocument(
-        office.ws,
-        {DocumentKind::Lasku, PrintLanguage::Finnish, getPrintData(invoiceRows(25), 26), {}});
+    const PreparedDocument document = prepareDocument(office.ws, invoice(office, 25), request);
     for (auto _ : state)
         benchmark::DoNotOptimize(reportPdf(document.report, QStringLiteral("18001")));
 }

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -75,6 +76,8 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
         StartupSequence::Commands{*m_companies, *m_periods, *m_customers, *m_products});
 
     FormCreate();
+    connect(m_editor.get(), &InvoiceEditor::stateChanged, this, [this] { updateDocumentActions(); });
+    updateDocumentActions();
     qApp->installEventFilter(this);
 }
 
@@ -123,6 +126,7 @@ void TformMain::buildMenu()
     auto item = [this](QMenu *menu, const QString &caption, std::function<void()> command) {
         QAction *action = menu->addAction(caption);
         connect(action, &QAction::triggered, this, [command] { runCommand(command); });
+        return action;
     };
     auto menu = [menuMain, &menuFont](const QString &caption) {
         QMenu *m = menuMain->addMenu(caption);
@@ -169,11 +173,16 @@ void TformMain::buildMenu()
     item(tuote, QStringLiteral("Muokkaa"), [&t] { t.menuTuoteMuokkaaClick(); });
     item(tuote, QStringLiteral("Poista"), [&t] { t.menuTuotePoistaClick(); });
 
+    auto documentItem = [this, &item](QMenu *menu, const QString &caption,
+                                      std::function<void()> command) {
+        documentActions << item(menu, caption, std::move(command));
+    };
     QMenu *lasku = menu(QStringLiteral("Lasku"));
-    item(lasku, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewLaskuClick(); });
-    item(lasku, QStringLiteral("Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
-    item(lasku, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laskuToPdfClick(); });
-    item(lasku, QStringLiteral("Lähetä sähköpostilla"), [this] { m_mail->menuEmailLaskuClick(); });
+    documentItem(lasku, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewLaskuClick(); });
+    documentItem(lasku, QStringLiteral("Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
+    documentItem(lasku, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laskuToPdfClick(); });
+    documentItem(lasku, QStringLiteral("Lähetä sähköpostilla"),
+                 [this] { m_mail->menuEmailLaskuClick(); });
     lasku->addSeparator();
     InvoiceCommands &l = *m_invoices;
     item(lasku, QStringLiteral("Etsi lasku"), [&l] { l.menuEtsiLaskuClick(); });
@@ -182,9 +191,9 @@ void TformMain::buildMenu()
     item(lasku, QStringLiteral("Poista laskurivi"), [&l] { l.menuPoistaLaskuriviClick(); });
 
     QMenu *lahete = menu(QStringLiteral("Lähete"));
-    item(lahete, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewNoteClick(); });
-    item(lahete, QStringLiteral("Tulosta"), [this] { m_output->menuPrintNoteClick(); });
-    item(lahete, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laheteToPdfClick(); });
+    documentItem(lahete, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewNoteClick(); });
+    documentItem(lahete, QStringLiteral("Tulosta"), [this] { m_output->menuPrintNoteClick(); });
+    documentItem(lahete, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laheteToPdfClick(); });
     // The delivery note is never mailed: its e-mail item is kept hidden and does nothing.
     QAction *noteMail = lahete->addAction(QStringLiteral("Lähetä sähköpostilla"));
     noteMail->setVisible(false);
@@ -219,29 +228,23 @@ void TformMain::createOutputAndMail(const QString &programFolder)
     hooks.selectYritys = [this] { return m_companies->selectYritys(); };
     hooks.savePrinter = [this] { savePrinter(m_ws); };
     hooks.programFolder = programFolder;
-    m_output = std::make_unique<OutputCommands>(m_ws, *m_editor, hooks, this);
-
-    auto writeInvoicePdf = [this] {
-        const QString written =
-            m_output->exportPdf(DocumentKind::Lasku, OutputCommands::AfterExport::Nothing);
-        if (!written.isEmpty())
-            return written;
-        // The user kept the PDF already in the folder: that one goes with the mail.
-        return pdfFilePath(m_ws.companyPdfFolder,
-                           pdfFileName(DocumentKind::Lasku,
-                                       m_ws.laskuFDQuery.text(QStringLiteral("Laskunumero"))));
-    };
-    auto language = [this] {
-        return m_output->printLanguage() == PrintLanguage::English ? MailLanguage::English
-                                                                   : MailLanguage::Finnish;
-    };
-    m_mail = std::make_unique<MailCommands>(m_ws, *m_editor, writeInvoicePdf, language, this);
+    m_output = std::make_unique<OutputCommands>(m_ws, hooks, this);
+    m_mail = std::make_unique<MailCommands>(m_ws, *m_output, this);
 
     OutputCommands &o = *m_output;
     connect(m_invoicePage->buttonTulostaLasku, &QPushButton::clicked, this,
             [&o] { runCommand([&o] { o.buttonTulostaLaskuClick(); }); });
     connect(m_invoicePage->buttonTulostaLahete, &QPushButton::clicked, this,
             [&o] { runCommand([&o] { o.buttonTulostaLaheteClick(); }); });
+}
+
+void TformMain::updateDocumentActions()
+{
+    // Documents are made of the stored invoice shown: while an invoice is being written they
+    // would show another one, so they wait, as F6 and F7 do.
+    const bool stored = m_editor->showsStoredLasku();
+    for (QAction *action : std::as_const(documentActions))
+        action->setEnabled(stored);
 }
 
 void TformMain::connectNavigator()
@@ -256,6 +259,8 @@ void TformMain::connectNavigator()
     for (const auto &[button, move] : moves) {
         connect(button, &QToolButton::clicked, this, [this, &invoices, move = move] {
             runCommand([&] {
+                if (!m_editor->endEdit())
+                    return;
                 (invoices.*move)();
                 m_invoices->LaskuNavigatorClick();
             });
@@ -323,8 +328,19 @@ bool TformMain::isInvoicePageShown() const
 
 void TformMain::menuSuljeohjelmaClick()
 {
-    close();
-    QApplication::quit();
+    if (close())
+        QApplication::quit();
+}
+
+void TformMain::closeEvent(QCloseEvent *event)
+{
+    // An invoice being written is never dropped without asking.
+    bool ended = true;
+    runCommand([&] { ended = m_editor->endEdit(); });
+    if (ended)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TformMain::resizeEvent(QResizeEvent *event)
@@ -357,25 +373,30 @@ bool TformMain::FormKeyDown(QKeyEvent *event)
     }
     if (!(event->modifiers() & Qt::ShiftModifier))
         return false;
-    DataSet &invoices = m_ws.laskuFDQuery;
+    void (DataSet::*move)() = nullptr;
     switch (event->key()) {
     case Qt::Key_PageUp:
-        runCommand([&] { invoices.prior(); });
+        move = &DataSet::prior;
         break;
     case Qt::Key_PageDown:
-        runCommand([&] { invoices.next(); });
+        move = &DataSet::next;
         break;
     case Qt::Key_Home:
-        runCommand([&] { invoices.first(); });
+        move = &DataSet::first;
         break;
     case Qt::Key_End:
-        runCommand([&] { invoices.last(); });
+        move = &DataSet::last;
         break;
     default:
         return false;
     }
-    runCommand([this] {
-        if (m_ws.laskuFDQuery.isOpen()) {
+    runCommand([this, move] {
+        // Browsing never drops an invoice being written without asking.
+        if (!m_editor->endEdit())
+            return;
+        DataSet &invoices = m_ws.laskuFDQuery;
+        (invoices.*move)();
+        if (invoices.isOpen()) {
             m_editor->loadLasku();
             m_editor->setLaskuLocked(true);
         }

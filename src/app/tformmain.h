@@ -62,6 +62,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -70,6 +71,8 @@ private:
     void buildFunctionKeys();
     void connectNavigator();
     void createOutputAndMail(const QString &programFolder);
+    /** The menu items that make documents follow the invoice page's state. */
+    void updateDocumentActions();
     bool FormKeyDown(QKeyEvent *event);
 
     Workspace m_ws;
@@ -79,6 +82,7 @@ private:
     InvoicePage *m_invoicePage = nullptr;
     QLabel *statusText = nullptr;
     QList<QAction *> laskuActionList;
+    QList<QAction *> documentActions;
 
     std::unique_ptr<InvoiceEditor> m_editor;
     std::unique_ptr<InvoiceCommands> m_invoices;

@@ -208,6 +208,8 @@ void CompanyCommands::openRegistersAndLastInvoice()
 
 void CompanyCommands::menuYritysValitseClick()
 {
+    if (!m_editor.endEdit())
+        return;
     if (informIfEmpty())
         return;
     DataSet &companies = m_ws.mainFDQuery;
@@ -326,6 +328,8 @@ void CompanyCommands::menuYritysMuokkaaClick()
 
 void CompanyCommands::menuYritysUusiClick()
 {
+    if (!m_editor.endEdit())
+        return;
     if (messageDialog(QStringLiteral("Lisätään yritys tietokantaan"), MessageKind::Confirmation,
                       QMessageBox::Ok | QMessageBox::Cancel,
                       {QStringLiteral("Lisää"), QStringLiteral("Peruuta")}) != mrOk)
@@ -376,6 +380,8 @@ void CompanyCommands::menuYritysUusiClick()
 
 void CompanyCommands::menuPoistaPoistaClick()
 {
+    if (!m_editor.endEdit())
+        return;
     if (informIfEmpty())
         return;
     if (!askPassword(m_ws.settings.strPassword))

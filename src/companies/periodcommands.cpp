@@ -83,6 +83,8 @@ void PeriodCommands::showLastInvoice()
 
 void PeriodCommands::menuValitseKausiClick()
 {
+    if (!m_editor.endEdit())
+        return;
     if (selectKausi() < 0)
         return;
     m_editor.clearLasku();
@@ -103,6 +105,8 @@ QString PeriodCommands::refusedNameReason(const QString &name) const
 
 void PeriodCommands::menuLisääKausiClick()
 {
+    if (!m_editor.endEdit())
+        return;
     QString name;
     for (;;) {
         QInputDialog input(QApplication::activeWindow());
@@ -184,6 +188,8 @@ void PeriodCommands::menuLisääKausiClick()
 
 void PeriodCommands::menuPoistaKausiClick()
 {
+    if (!m_editor.endEdit())
+        return;
     if (messageDialog(QStringLiteral("Laskutuskauden poisto:\r- Poista kausi vain jos olet juuri "
                                      "määritellyt\r  UUDEN kauden ja jonka nimen annoit "
                                      "väärin.\r- ET VOI POISTAA KAUTTA JOKA ON JO KÄYTÖSSSÄ!"),

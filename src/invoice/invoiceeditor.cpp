@@ -244,6 +244,12 @@ bool InvoiceEditor::addProductRow(const QStringList &codeNameUnitPrice)
         constexpr int columns[] = {1, 2, 4, 5};
         grid->item(row - 1, columns[i])->setText(codeNameUnitPrice.at(i));
     }
+    // The quantity is typed next: what the user types goes there, not into the block that
+    // had the focus before the pick list.
+    constexpr int maara = 3;
+    grid->setCurrentCell(row - 1, maara);
+    grid->setFocus(Qt::OtherFocusReason);
+    focusIndex = 11;
     return true;
 }
 
@@ -360,7 +366,9 @@ void InvoiceEditor::setLaskuLocked(bool locked)
         setEditable(grid, headerTriggers, !locked);
     setEditable(m_page.sgLasku, QAbstractItemView::AllEditTriggers, !locked);
     focusIndex = 0;
-    if (!locked)
+    if (locked)
+        m_editStart.reset();
+    else
         m_editStart = editedLasku();
     updateButtons();
 }
@@ -385,12 +393,14 @@ bool InvoiceEditor::showsStoredLasku() const
 
 bool InvoiceEditor::hasChanges() const
 {
-    return !bLocked && editedLasku() != m_editStart;
+    return m_editStart && editedLasku() != *m_editStart;
 }
 
 bool InvoiceEditor::endEdit()
 {
-    if (bLocked)
+    // Before start-up shows the first invoice nothing is being edited, though the page is
+    // not locked yet.
+    if (!m_editStart)
         return true;
     if (hasChanges() &&
         messageDialog(QStringLiteral("Laskua ei ole tallennettu.\rHylätäänkö tallentamaton lasku?"),

@@ -1,5 +1,6 @@
 #include "mail/invoicemail.h"
 
+#include "billing/lasku.h"
 #include "mail/mailaddress.h"
 #include "mail/tmapimailer.h"
 #include "storage/dataset.h"
@@ -17,19 +18,18 @@ QString smtpFailedMessage()
     return QStringLiteral("Virheellinen sähköpostiasetus!");
 }
 
-InvoiceMailValues invoiceMailValues(const DataSet &company, const DataSet &invoice,
-                                    const QList<QStringList> &rows, int nextRivi)
+InvoiceMailValues invoiceMailValues(const DataSet &company, const Lasku &lasku)
 {
     InvoiceMailValues values;
     values.senderAddress = company.text(QStringLiteral("Sähköposti"));
-    values.recipientAddress = invoice.text(QStringLiteral("LaskuSähköposti"));
-    values.laskuPvm = invoice.text(QStringLiteral("LaskuPVM"));
-    values.laskunumero = invoice.text(QStringLiteral("Laskunumero"));
-    values.maksuehto = invoice.text(QStringLiteral("Maksuehto"));
-    values.erapaiva = invoice.text(QStringLiteral("Eräpäivä"));
-    values.verollinen = invoice.text(QStringLiteral("Verollinen"));
-    values.viitenumero = invoice.text(QStringLiteral("Viitenumero"));
-    values.viivakoodi = invoice.text(QStringLiteral("Viivakoodi"));
+    values.recipientAddress = lasku.LaskuSähköposti;
+    values.laskuPvm = lasku.LaskuPVM;
+    values.laskunumero = lasku.Laskunumero;
+    values.maksuehto = lasku.Maksuehto;
+    values.erapaiva = lasku.Eräpäivä;
+    values.verollinen = lasku.Verollinen;
+    values.viitenumero = lasku.Viitenumero;
+    values.viivakoodi = lasku.Viivakoodi;
     values.pankki = company.text(QStringLiteral("Pankki"));
     values.tilinumero = company.text(QStringLiteral("Tilinumero"));
     values.nimiA = company.text(QStringLiteral("NimiA"));
@@ -37,8 +37,8 @@ InvoiceMailValues invoiceMailValues(const DataSet &company, const DataSet &invoi
     values.postiNro = company.text(QStringLiteral("PostiNRO"));
     values.postiTmp = company.text(QStringLiteral("PostiTMP"));
     values.puhelin = company.text(QStringLiteral("Puhelin"));
-    values.rows = rows;
-    values.nextRivi = nextRivi;
+    values.rows = lasku.gridRows();
+    values.nextRivi = lasku.nextRivi();
     return values;
 }
 

@@ -6,6 +6,7 @@
 namespace kvartix {
 
 class DataSet;
+struct Lasku;
 struct Settings;
 
 /** Shown with messageDialog after an SMTP send: information, and error whatever the cause. */
@@ -23,12 +24,9 @@ struct InvoiceMailDelivery
     QString pdfPath;
 };
 
-/**
- * The text's values from the current rows of the company and invoice data sets (bank and
- * account from the company), with the invoice grid's rows and row counter.
- */
-InvoiceMailValues invoiceMailValues(const DataSet &company, const DataSet &invoice,
-                                    const QList<QStringList> &rows, int nextRivi);
+/** The text's values from the active company's record and the invoice (bank and account
+ * from the company). */
+InvoiceMailValues invoiceMailValues(const DataSet &company, const Lasku &lasku);
 
 /** The SMTP account of the settings: security 1 is implicit TLS, anything else STARTTLS. */
 SmtpAccount smtpAccount(const Settings &settings);

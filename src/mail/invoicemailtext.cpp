@@ -31,7 +31,7 @@ struct Labels
         barcode, phone;
 };
 
-const Labels &labelsFor(MailLanguage language)
+const Labels &labelsFor(PrintLanguage language)
 {
     static const Labels finnish{
         QStringLiteral("Lähettäjä        : "),
@@ -67,7 +67,7 @@ const Labels &labelsFor(MailLanguage language)
         QStringLiteral("Barcode          : "),
         QStringLiteral("Phone "),
     };
-    return language == MailLanguage::English ? english : finnish;
+    return language == PrintLanguage::English ? english : finnish;
 }
 
 bool isBreakCharacter(QChar c)
@@ -163,7 +163,7 @@ QString invoiceMailRowsText(const QList<QStringList> &rows, int nextRivi)
     return text;
 }
 
-QStringList invoiceMailLines(const InvoiceMailValues &values, MailLanguage language)
+QStringList invoiceMailLines(const InvoiceMailValues &values, PrintLanguage language)
 {
     const Labels &l = labelsFor(language);
     const QString separator(separatorLength, u'-');

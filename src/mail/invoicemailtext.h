@@ -1,12 +1,13 @@
 #pragma once
 
+#include "storage/printlanguage.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace kvartix {
 
-enum class MailLanguage { Finnish, English };
 
 /** Everything the invoice e-mail's text shows, as the records and the invoice grid hold it. */
 struct InvoiceMailValues
@@ -50,6 +51,6 @@ QString invoiceMailRowsText(const QList<QStringList> &rows, int nextRivi);
 QStringList wrapProductName(const QString &name, qsizetype width);
 
 /** The message text, one entry per line, as the preview shows it and the body carries it. */
-QStringList invoiceMailLines(const InvoiceMailValues &values, MailLanguage language);
+QStringList invoiceMailLines(const InvoiceMailValues &values, PrintLanguage language);
 
 } // namespace kvartix

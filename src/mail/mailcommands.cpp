@@ -1,20 +1,22 @@
 #include "mail/mailcommands.h"
 
-#include "invoice/invoiceeditor.h"
+#include "billing/lasku.h"
 #include "mail/invoicemail.h"
 #include "mail/tformemail.h"
+#include "output/outputcommands.h"
+#include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
 
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace kvartix {
 
-MailCommands::MailCommands(Workspace &workspace, InvoiceEditor &editor, PdfWriter writePdf,
-                           LanguageSource language, QWidget *window, QObject *parent)
-    : QObject(parent), m_ws(workspace), m_editor(editor), m_writePdf(std::move(writePdf)),
-      m_language(std::move(language)), m_window(window),
+MailCommands::MailCommands(Workspace &workspace, OutputCommands &output, QWidget *window,
+                           QObject *parent)
+    : QObject(parent), m_ws(workspace), m_output(output), m_window(window),
       m_form(std::make_unique<TformEmail>(window))
 {
 }
@@ -24,22 +26,27 @@ MailCommands::~MailCommands() = default;
 void MailCommands::menuEmailLaskuClick()
 {
     // The stored invoice, not what the editor may hold unsaved, is what goes out.
-    m_editor.loadLasku();
-    const QString pdfPath = m_writePdf();
+    const std::optional<Lasku> lasku = m_output.shownLasku();
+    if (!lasku)
+        return;
+    if (!m_spareFolder || !m_spareFolder->isValid())
+        m_spareFolder = std::make_unique<QTemporaryDir>();
+    if (!m_spareFolder->isValid())
+        throw Error(QStringLiteral("Liitteelle ei voi tehdä väliaikaista kansiota: ") +
+                    m_spareFolder->errorString());
+    const QString pdfPath = m_output.exportPdfForMail(*lasku, m_spareFolder->path());
 
     const DataSet &company = m_ws.mainFDQuery;
-    const DataSet &invoice = m_ws.laskuFDQuery;
-    m_form->setLines(invoiceMailLines(
-        invoiceMailValues(company, invoice, m_editor.gridRows(), m_editor.nextRivi),
-        m_language()));
+    m_form->setLines(
+        invoiceMailLines(invoiceMailValues(company, *lasku), m_ws.settings.printLanguage));
     if (showModal(*m_form) != QDialog::Accepted)
         return;
 
     InvoiceMailDelivery delivery;
     delivery.senderAddress = company.text(QStringLiteral("Sähköposti"));
-    delivery.recipientText = invoice.text(QStringLiteral("LaskuSähköposti"));
+    delivery.recipientText = lasku->LaskuSähköposti;
     delivery.bccText = m_ws.settings.emailBcc;
-    delivery.laskunumero = invoice.text(QStringLiteral("Laskunumero"));
+    delivery.laskunumero = lasku->Laskunumero;
     delivery.bodyLines = m_form->lines();
     delivery.pdfPath = pdfPath;
 

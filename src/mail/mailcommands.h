@@ -4,30 +4,28 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
+class QTemporaryDir;
 class QWidget;
 
 namespace kvartix {
 
-class InvoiceEditor;
+class OutputCommands;
 class TformEmail;
 class Workspace;
 
-/** "Lähetä sähköpostilla": the invoice shown, as a PDF, mailed to its customer. */
+/**
+ * "Lähetä sähköpostilla": the stored invoice that the page shows, as a PDF made just now,
+ * mailed to its customer in the print language.
+ */
 class MailCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    /** Writes the current invoice's PDF into the company PDF folder and returns its path. */
-    using PdfWriter = std::function<QString()>;
-    /** The print language of the moment, which the message follows. */
-    using LanguageSource = std::function<MailLanguage()>;
-
-    MailCommands(Workspace &workspace, InvoiceEditor &editor, PdfWriter writePdf,
-                 LanguageSource language, QWidget *window, QObject *parent = nullptr);
+    MailCommands(Workspace &workspace, OutputCommands &output, QWidget *window,
+                 QObject *parent = nullptr);
     ~MailCommands() override;
 
     TformEmail &form() const { return *m_form; }
@@ -36,11 +34,11 @@ public:
 
 private:
     Workspace &m_ws;
-    InvoiceEditor &m_editor;
-    PdfWriter m_writePdf;
-    LanguageSource m_language;
+    OutputCommands &m_output;
     QWidget *m_window;
     std::unique_ptr<TformEmail> m_form;
+    /** Attachments written outside the PDF folder; the mail program may read them later. */
+    std::unique_ptr<QTemporaryDir> m_spareFolder;
 };
 
 } // namespace kvartix

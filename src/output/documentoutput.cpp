@@ -1,5 +1,6 @@
 #include "output/documentoutput.h"
 
+#include "billing/laskustore.h"
 #include "output/companylogo.h"
 #include "output/fixedtexts.h"
 #include "output/pdfexport.h"
@@ -34,16 +35,17 @@ void storeRowsText(Workspace &ws, const QString &rowsText)
 
 } // namespace
 
-PreparedDocument prepareDocument(Workspace &ws, const DocumentRequest &request)
+PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku,
+                                 const DocumentRequest &request)
 {
     if (!ws.mainFDConnection.isConnected())
         throw NotConnectedError();
     const QDir companyFolder(ws.activeCompanyFolder());
-    storeRowsText(ws, request.rowsText);
+    storeRowsText(ws, getPrintData(lasku.gridRows(), lasku.nextRivi()));
 
     ReportData data;
     data.company = currentRecord(ws.mainFDQuery);
-    data.invoice = currentRecord(ws.laskuFDQuery);
+    data.invoice = LaskuStore::columnTexts(lasku);
     if (request.kind == DocumentKind::Lasku) {
         data.variables.insert(QStringLiteral("laskuKorko"), ws.settings.laskuKorko);
         data.variables.insert(QStringLiteral("infoText"),

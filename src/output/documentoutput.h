@@ -9,14 +9,13 @@
 namespace kvartix {
 
 class Workspace;
+struct Lasku;
 
-/** Which document of the current invoice, in which language, with which rows. */
+/** Which document of an invoice, in which language. */
 struct DocumentRequest
 {
     DocumentKind kind = DocumentKind::Lasku;
     PrintLanguage language = PrintLanguage::Finnish;
-    /** The rows text of the rows shown in the editor (getPrintData). */
-    QString rowsText;
     /** The program's folder, where the default logo "LaskuLogo.jpg" may lie. */
     QString programFolder;
 };
@@ -30,13 +29,14 @@ struct PreparedDocument
 };
 
 /**
- * Prepares a document of the current invoice: stores the rows text in the active company's
- * `Tulostus` and reads the company again, then fills the report from the company and invoice
- * records, the interest rate (invoice), the fixed texts of the language from the company
+ * Prepares a document of `lasku`: stores its rows text (getPrintData) in the active company's
+ * `Tulostus` and reads the company again, then fills the report from the company record and
+ * the invoice, the interest rate (invoice), the fixed texts of the language from the company
  * folder and the logo. Throws NotConnectedError when the main database is closed, before
  * anything is stored.
  */
-PreparedDocument prepareDocument(Workspace &ws, const DocumentRequest &request);
+PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku,
+                                 const DocumentRequest &request);
 
 /**
  * Writes a prepared document as PDF to `path`, replacing a file of that name. Throws

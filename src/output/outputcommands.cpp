@@ -1,7 +1,6 @@
 #include "output/outputcommands.h"
 
-#include "invoice/invoiceeditor.h"
-#include "billing/rowencoding.h"
+#include "billing/laskustore.h"
 #include "output/companylogo.h"
 #include "output/documentfiles.h"
 #include "output/documentoutput.h"
@@ -16,6 +15,7 @@
 #include "ui/messages.h"
 #include "ui/modal.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -27,10 +27,11 @@ namespace kvartix {
 
 namespace {
 
-// The editor's header lists and the row of each that holds the document's number.
-constexpr int invoiceDataList = 1; // "Lasku numero"
-constexpr int deliveryList = 2;    // "Lähete numero"
-constexpr int numberRow = 1;
+/** The number that names a document's file: the invoice's or the delivery note's. */
+QString documentNumber(const Lasku &lasku, DocumentKind kind)
+{
+    return kind == DocumentKind::Lasku ? lasku.Laskunumero : lasku.LäheteNRO;
+}
 
 int confirm(const QString &text, const QString &okCaption)
 {
@@ -58,9 +59,9 @@ private:
 
 } // namespace
 
-OutputCommands::OutputCommands(Workspace &workspace, InvoiceEditor &editor, OutputHooks hooks,
-                               QWidget *dialogParent, QObject *parent)
-    : QObject(parent), m_ws(workspace), m_editor(editor), m_hooks(std::move(hooks)),
+OutputCommands::OutputCommands(Workspace &workspace, OutputHooks hooks, QWidget *dialogParent,
+                               QObject *parent)
+    : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks)),
       m_dialogParent(dialogParent), m_formSetup(std::make_unique<TformSetup>(dialogParent)),
       m_formTextInput(std::make_unique<TformTextInput>(dialogParent)),
       m_formLaskuFolder(std::make_unique<TformLaskuFolder>(dialogParent))
@@ -69,9 +70,15 @@ OutputCommands::OutputCommands(Workspace &workspace, InvoiceEditor &editor, Outp
 
 OutputCommands::~OutputCommands() = default;
 
-PrintLanguage OutputCommands::printLanguage() const
+std::optional<Lasku> OutputCommands::shownLasku() const
 {
-    return m_formSetup->printLanguage();
+    if (m_ws.loadedLaskuID == 0) {
+        messageDialog(QStringLiteral("Tulostettavaa laskua ei ole: tallenna lasku tai valitse "
+                                     "tallennettu lasku ensin."),
+                      MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
+        return std::nullopt;
+    }
+    return LaskuStore(m_ws.laskuFDConnection).load(m_ws.loadedLaskuID);
 }
 
 void OutputCommands::buttonTulostaLaskuClick()
@@ -96,7 +103,7 @@ void OutputCommands::menuPrintLaskuClick()
 
 void OutputCommands::laskuToPdfClick()
 {
-    exportPdf(DocumentKind::Lasku, AfterExport::AskToOpenFolder);
+    exportPdf(DocumentKind::Lasku);
 }
 
 void OutputCommands::menuPreviewNoteClick()
@@ -111,63 +118,85 @@ void OutputCommands::menuPrintNoteClick()
 
 void OutputCommands::laheteToPdfClick()
 {
-    exportPdf(DocumentKind::Lahete, AfterExport::AskToOpenFolder);
+    exportPdf(DocumentKind::Lahete);
 }
 
-PreparedDocument OutputCommands::prepare(DocumentKind kind)
+PreparedDocument OutputCommands::prepare(const Lasku &lasku, DocumentKind kind)
 {
-    const DocumentRequest request{kind, printLanguage(),
-                                  getPrintData(m_editor.gridRows(), m_editor.nextRivi),
-                                  m_hooks.programFolder};
-    PreparedDocument document = prepareDocument(m_ws, request);
+    const DocumentRequest request{kind, m_ws.settings.printLanguage, m_hooks.programFolder};
+    PreparedDocument document = prepareDocument(m_ws, lasku, request);
     for (const QString &problem : std::as_const(document.problems))
         showMessage(problem);
     return document;
 }
 
-void OutputCommands::setExportFileName(DocumentKind kind)
+void OutputCommands::setExportFileName(const Lasku &lasku, DocumentKind kind)
 {
-    const int list = kind == DocumentKind::Lasku ? invoiceDataList : deliveryList;
-    m_exportFileName = pdfFileName(kind, m_editor.headerValue(list, numberRow));
+    m_exportFileName = pdfFileName(kind, documentNumber(lasku, kind));
 }
 
 void OutputCommands::preview(DocumentKind kind)
 {
-    setExportFileName(kind);
-    const PreparedDocument document = prepare(kind);
+    const std::optional<Lasku> lasku = shownLasku();
+    if (!lasku)
+        return;
+    setExportFileName(*lasku, kind);
+    const PreparedDocument document = prepare(*lasku, kind);
     // The Finnish previews can write the PDF themselves, under the name just set.
     std::function<void()> exporter;
-    if (printLanguage() == PrintLanguage::Finnish)
-        exporter = [this, &document] { runCommand([&] { writePdf(document); }); };
+    if (m_ws.settings.printLanguage == PrintLanguage::Finnish)
+        exporter = [this, &document, &lasku, kind] {
+            runCommand([&] { writePdf(document, *lasku, kind); });
+        };
     previewReport(document.report, m_ws.settings.strPrinter, m_dialogParent, exporter);
 }
 
 void OutputCommands::print(DocumentKind kind)
 {
-    const PreparedDocument document = prepare(kind);
+    const std::optional<Lasku> lasku = shownLasku();
+    if (!lasku)
+        return;
+    const PreparedDocument document = prepare(*lasku, kind);
     printReportWithDialog(document.report, m_ws.settings.strPrinter, m_dialogParent);
 }
 
-QString OutputCommands::exportPdf(DocumentKind kind, AfterExport after)
+void OutputCommands::exportPdf(DocumentKind kind)
 {
-    setExportFileName(kind);
-    const PreparedDocument document = prepare(kind);
-    const QString written = writePdf(document);
+    const std::optional<Lasku> lasku = shownLasku();
+    if (!lasku)
+        return;
+    setExportFileName(*lasku, kind);
+    writePdf(prepare(*lasku, kind), *lasku, kind);
     // Asked whether or not the user let the old file be replaced.
-    if (after == AfterExport::AskToOpenFolder &&
-        confirm(QStringLiteral("Valmis!\rAvataanko tulostuskansio?"), QStringLiteral("Avaa")) ==
-            mrOk)
+    if (confirm(QStringLiteral("Valmis!\rAvataanko tulostuskansio?"), QStringLiteral("Avaa")) ==
+        mrOk)
         menuOpenFolderClick();
-    return written;
 }
 
-QString OutputCommands::writePdf(const PreparedDocument &document)
+QString OutputCommands::exportPdfForMail(const Lasku &lasku, const QString &spareFolder)
+{
+    setExportFileName(lasku, DocumentKind::Lasku);
+    const PreparedDocument document = prepare(lasku, DocumentKind::Lasku);
+    const QString written = writePdf(document, lasku, DocumentKind::Lasku);
+    if (!written.isEmpty())
+        return written;
+    const QString spare = pdfFilePath(spareFolder, m_exportFileName);
+    writeDocumentPdf(document, spare);
+    return spare;
+}
+
+QString OutputCommands::writePdf(const PreparedDocument &document, const Lasku &lasku,
+                                 DocumentKind kind)
 {
     makePdfFolder(m_ws.companyPdfFolder);
     const QString path = pdfFilePath(m_ws.companyPdfFolder, m_exportFileName);
+    // One folder serves every period, and an invoice and a delivery note may share a number:
+    // the question says which document would replace the file.
+    const QString kindText = kind == DocumentKind::Lasku ? QStringLiteral("Laskun")
+                                                         : QStringLiteral("Lähetteen");
     if (QFileInfo::exists(path) &&
-        confirm(QStringLiteral("Tiedosto \"%1\" on jo olemassa.\rKorvataanko se?")
-                    .arg(QFileInfo(path).fileName()),
+        confirm(QStringLiteral("%1 %2 PDF-tiedosto \"%3\" on jo olemassa.\rKorvataanko se?")
+                    .arg(kindText, documentNumber(lasku, kind), QFileInfo(path).fileName()),
                 QStringLiteral("Korvaa")) != mrOk)
         return {};
     writeDocumentPdf(document, path);
@@ -215,7 +244,9 @@ void OutputCommands::menuPrinterSetupClick()
 void OutputCommands::menuLanguageClick()
 {
     // However the dialog is closed, its tick is the language from now on.
+    m_formSetup->cbEnglish->setChecked(m_ws.settings.printLanguage == PrintLanguage::English);
     showModal(*m_formSetup);
+    m_ws.settings.printLanguage = m_formSetup->printLanguage();
 }
 
 void OutputCommands::menuLisääLogoClick()
@@ -250,7 +281,7 @@ void OutputCommands::menuAddTextClick()
     if (!askPassword(m_ws.settings.strPassword))
         return;
     TformTextInput &form = *m_formTextInput;
-    form.showLanguage(printLanguage());
+    form.showLanguage(m_ws.settings.printLanguage);
     const QDir folder(m_ws.activeCompanyFolder());
     const QStringList names = fixedTextFileNames();
     const QList<QPlainTextEdit *> memos = form.memos();

@@ -8,16 +8,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace kvartix {
 
-class InvoiceEditor;
 class TformLaskuFolder;
 class TformSetup;
 class TformTextInput;
 class Workspace;
+struct Lasku;
 struct PreparedDocument;
 
 /** What the output commands need from the rest of the program. */
@@ -34,21 +35,25 @@ struct OutputHooks
 };
 
 /**
- * The commands of printed output: preview, print and PDF of the invoice and the delivery
- * note shown in the editor, the list of saved PDF files, the printer, the print language, the
- * fixed texts and the logo. Errors are thrown for the command dispatcher to show.
+ * The commands of printed output: preview, print and PDF of the stored invoice that the
+ * invoice page shows and of its delivery note, the list of saved PDF files, the printer, the
+ * print language, the fixed texts and the logo. Every document is made from the stored
+ * invoice, never from the page. Errors are thrown for the command dispatcher to show.
  */
 class OutputCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    OutputCommands(Workspace &workspace, InvoiceEditor &editor, OutputHooks hooks,
-                   QWidget *dialogParent = nullptr, QObject *parent = nullptr);
+    OutputCommands(Workspace &workspace, OutputHooks hooks, QWidget *dialogParent = nullptr,
+                   QObject *parent = nullptr);
     ~OutputCommands() override;
 
-    /** The print language: Finnish at every start, as "Tulostuksen kieli" leaves it. */
-    PrintLanguage printLanguage() const;
+    /**
+     * The stored invoice that the invoice page shows (Workspace::loadedLaskuID), read from the
+     * period database; none, after telling the user, when no stored invoice is shown.
+     */
+    std::optional<Lasku> shownLasku() const;
     /** The PDF file name that the last preview or PDF command set; empty before the first. */
     QString exportFileName() const { return m_exportFileName; }
 
@@ -66,31 +71,34 @@ public:
     void menuLisääLogoClick();
     void menuAddTextClick();
 
-    enum class AfterExport {
-        AskToOpenFolder, ///< "Valmis!\rAvataanko tulostuskansio?"
-        Nothing,         ///< the e-mail command goes on with the file
-    };
     /**
-     * Prepares the document and writes its PDF into the company PDF folder, asking before it
-     * replaces a file. The path written; empty when the user kept the old file.
+     * The invoice's PDF for its e-mail: written into the company PDF folder, asking before it
+     * replaces a file; when the user keeps the old file, the document is written into
+     * `spareFolder` instead. The path of the file just written: a mail never carries another
+     * invoice's PDF.
      */
-    QString exportPdf(DocumentKind kind, AfterExport after);
+    QString exportPdfForMail(const Lasku &lasku, const QString &spareFolder);
 
     TformSetup &formSetup() const { return *m_formSetup; }
     TformTextInput &formTextInput() const { return *m_formTextInput; }
     TformLaskuFolder &formLaskuFolder() const { return *m_formLaskuFolder; }
 
 private:
-    PreparedDocument prepare(DocumentKind kind);
+    PreparedDocument prepare(const Lasku &lasku, DocumentKind kind);
     void preview(DocumentKind kind);
     void print(DocumentKind kind);
-    /** The PDF file name of the document shown in the editor, set for the export. */
-    void setExportFileName(DocumentKind kind);
-    QString writePdf(const PreparedDocument &document);
+    /** Writes the document's PDF into the company PDF folder; "Valmis!" and the folder after. */
+    void exportPdf(DocumentKind kind);
+    /** The PDF file name of a document of `lasku`, set for the export. */
+    void setExportFileName(const Lasku &lasku, DocumentKind kind);
+    /**
+     * Writes the PDF under the export file name into the company PDF folder, asking before
+     * it replaces a file of `lasku`'s; the path written, empty when the user kept the old one.
+     */
+    QString writePdf(const PreparedDocument &document, const Lasku &lasku, DocumentKind kind);
     bool openUrl(const QUrl &url) const;
 
     Workspace &m_ws;
-    InvoiceEditor &m_editor;
     OutputHooks m_hooks;
     QWidget *m_dialogParent;
     QString m_exportFileName;

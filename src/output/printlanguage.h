@@ -1,14 +1,10 @@
 #pragma once
 
+#include "storage/printlanguage.h"
+
 #include <QString>
 
 namespace kvartix {
-
-/** The language of the printed documents: Finnish at every start, never stored. */
-enum class PrintLanguage {
-    Finnish,
-    English,
-};
 
 /** The two documents printed from one invoice. */
 enum class DocumentKind {

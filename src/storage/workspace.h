@@ -2,6 +2,7 @@
 
 #include "storage/connection.h"
 #include "storage/dataset.h"
+#include "storage/printlanguage.h"
 #include "storage/secret.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ struct Settings
     QString emailBcc;           ///< the blind-copy address of the e-mail settings dialog
     QString laskuKorko = "10";  ///< the active company's late-payment interest, percent
     QString strPrinter;         ///< the printer last chosen
+    /** The language of documents and the invoice e-mail; Finnish at every start, never stored. */
+    PrintLanguage printLanguage = PrintLanguage::Finnish;
     SecretHash strPassword;     ///< the access password that guards deletions and settings
     SecretHash revealCode;      ///< the code that reveals the e-mail password in its dialog
 };

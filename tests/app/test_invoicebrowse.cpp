@@ -120,14 +120,26 @@ void TestInvoiceBrowse::emptyPeriod()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     editor().setLaskuLocked(false);
     editor().setHeaderValue(0, 0, QStringLiteral("kirjoitettu"));
-    page().navigatorLast->click();
+    // Browsing never drops typed input without asking; "Peruuta" goes on editing.
+    const QString question = QStringLiteral("Laskua ei ole tallennettu.\rHylätäänkö tallentamaton lasku?");
+    {
+        ModalScript script;
+        script.expectMessage(QStringLiteral("Vahvista"), question, QStringLiteral("Peruuta"));
+        page().navigatorLast->click();
+        QVERIFY2(script.ok(), script.report());
+    }
     QCOMPARE(editor().headerValue(0, 0), QStringLiteral("kirjoitettu"));
     QVERIFY(!editor().bLocked);
 
+    ModalScript script;
+    script.expectMessage(QStringLiteral("Vahvista"), question, QStringLiteral("Hylkää"));
     QTest::keyClick(page().vleLasku, Qt::Key_End, Qt::ShiftModifier);
+    QVERIFY2(script.ok(), script.report());
     QCOMPARE(editor().headerValue(0, 0), QString());
     QCOMPARE(editor().headerValue(1, 3), QStringLiteral("14"));
     QVERIFY(editor().bLocked);
+    // Nothing is stored: there is no invoice to edit.
+    QVERIFY(!page().buttonMuokkaaLaskua->isEnabled());
 }
 
 void TestInvoiceBrowse::deletingTheOnlyInvoiceClearsTheEditor()

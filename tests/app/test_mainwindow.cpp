@@ -46,9 +46,12 @@ void TestMainWindow::menuStructure()
         "Laskutuskausi: Näytä/Valitse | - |  Lisää uusi | Poista kausi",
         "Asiakas: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",
         "Tuote: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",
-        "Lasku: Esikatsele | Tulosta | Tulosta (pdf) | Lähetä sähköpostilla | - | Etsi lasku | - "
+        // No stored invoice is shown yet: nothing to print or mail.
+        "Lasku: (hidden, disabled) Esikatsele | (hidden, disabled) Tulosta | (hidden, disabled) "
+        "Tulosta (pdf) | (hidden, disabled) Lähetä sähköpostilla | - | Etsi lasku | - "
         "| Poista lasku | Poista laskurivi",
-        "Lähete: Esikatsele | Tulosta | Tulosta (pdf) | (hidden, disabled) Lähetä sähköpostilla",
+        "Lähete: (hidden, disabled) Esikatsele | (hidden, disabled) Tulosta | (hidden, disabled) "
+        "Tulosta (pdf) | (hidden, disabled) Lähetä sähköpostilla",
         "(hidden, disabled) Tietokanta: ",
         "Asetukset: Kirjoitin | Sähköpostin asetukset | Tulostuksen kieli | - | Lisää logo | "
         "Määritä lisätekstit",

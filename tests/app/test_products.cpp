@@ -514,11 +514,15 @@ void TestProducts::choosingFillsNextRow()
 
     QByteArray failure = choose(QStringLiteral("K-10"));
     QVERIFY2(failure.isEmpty(), failure);
+    // The quantity is typed next: the cursor leaves the price, which then shows as an amount.
     QCOMPARE(gridRow(office.window->invoicePage(), 1),
              (QStringList{QStringLiteral("1"), QStringLiteral("K-10"), QStringLiteral("Kahvikuppi"),
-                          QString(), QStringLiteral("kappaletta"), QStringLiteral("   12,50"),
+                          QString(), QStringLiteral("kappaletta"), QStringLiteral("12,50"),
                           QString(), QString(), QString(), QString()}));
     QCOMPARE(window.workspace().tuoteFDQuery.recNo(), 2);
+    const QTableWidget *rowsGrid = office.window->invoicePage().sgLasku;
+    QCOMPARE(rowsGrid->currentRow(), 0);
+    QCOMPARE(rowsGrid->currentColumn(), 3);
 
     failure = choose(QString());
     QVERIFY2(failure.isEmpty(), failure);

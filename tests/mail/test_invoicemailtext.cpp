@@ -1,3 +1,4 @@
+#include "billing/laskustore.h"
 #include "mail/invoicemail.h"
 #include "mail/invoicemailtext.h"
 #include "storage/connection.h"
@@ -11,7 +12,7 @@
 
 using namespace kvartix;
 
-Q_DECLARE_METATYPE(MailLanguage)
+Q_DECLARE_METATYPE(PrintLanguage)
 
 namespace {
 
@@ -199,16 +200,16 @@ void TestInvoiceMailText::rowsText()
 
 void TestInvoiceMailText::headingsEndWhereValuesEnd_data()
 {
-    QTest::addColumn<MailLanguage>("language");
+    QTest::addColumn<PrintLanguage>("language");
     QTest::addColumn<QList<int>>("headingEnds");
 
-    QTest::newRow("Finnish") << MailLanguage::Finnish << QList<int>{5, 39, 45, 55, 63, 75, 90, 105};
-    QTest::newRow("English") << MailLanguage::English << QList<int>{7, 39, 46, 55, 63, 75, 90, 105};
+    QTest::newRow("Finnish") << PrintLanguage::Finnish << QList<int>{5, 39, 45, 55, 63, 75, 90, 105};
+    QTest::newRow("English") << PrintLanguage::English << QList<int>{7, 39, 46, 55, 63, 75, 90, 105};
 }
 
 void TestInvoiceMailText::headingsEndWhereValuesEnd()
 {
-    QFETCH(MailLanguage, language);
+    QFETCH(PrintLanguage, language);
     QFETCH(QList<int>, headingEnds);
 
     const QStringList lines = invoiceMailLines(sampleInvoice(), language);
@@ -223,12 +224,12 @@ void TestInvoiceMailText::headingsEndWhereValuesEnd()
 
 void TestInvoiceMailText::messageLines_data()
 {
-    QTest::addColumn<MailLanguage>("language");
+    QTest::addColumn<PrintLanguage>("language");
     QTest::addColumn<QStringList>("lines");
 
     const QString separator(105, u'-');
     QTest::newRow("Finnish")
-        << MailLanguage::Finnish
+        << PrintLanguage::Finnish
         << QStringList{
                QStringLiteral("Lähettäjä        : laskutus@sahkotyo.test"),
                QStringLiteral("Vastaanottaja    : asiakas@example.test"),
@@ -256,7 +257,7 @@ void TestInvoiceMailText::messageLines_data()
                QStringLiteral("Puh. 040 123 4567"),
            };
     QTest::newRow("English")
-        << MailLanguage::English
+        << PrintLanguage::English
         << QStringList{
                QStringLiteral("From             : laskutus@sahkotyo.test"),
                QStringLiteral("To               : asiakas@example.test"),
@@ -287,7 +288,7 @@ void TestInvoiceMailText::messageLines_data()
 
 void TestInvoiceMailText::messageLines()
 {
-    QFETCH(MailLanguage, language);
+    QFETCH(PrintLanguage, language);
     QFETCH(QStringList, lines);
     QCOMPARE(invoiceMailLines(sampleInvoice(), language), lines);
 
@@ -327,12 +328,11 @@ void TestInvoiceMailText::valuesFromRecords()
                            bindings);
     }
     DataSet company(connection, QStringLiteral("SELECT * FROM Yritys"));
-    DataSet invoice(connection, QStringLiteral("SELECT * FROM Lasku"));
     company.open();
-    invoice.open();
+    Lasku invoice = LaskuStore(connection).load(1);
+    invoice.rivit = Lasku::rowsFromGrid({namedRow(QStringLiteral("Ruuvi"))}, 1);
 
-    const QList<QStringList> rows{namedRow(QStringLiteral("Ruuvi"))};
-    const InvoiceMailValues values = invoiceMailValues(company, invoice, rows, 2);
+    const InvoiceMailValues values = invoiceMailValues(company, invoice);
     QCOMPARE(values.senderAddress, QStringLiteral("Yritys.Sähköposti"));
     QCOMPARE(values.recipientAddress, QStringLiteral("Lasku.LaskuSähköposti"));
     QCOMPARE(values.laskuPvm, QStringLiteral("Lasku.LaskuPVM"));
@@ -349,7 +349,8 @@ void TestInvoiceMailText::valuesFromRecords()
     QCOMPARE(values.postiNro, QStringLiteral("Yritys.PostiNRO"));
     QCOMPARE(values.postiTmp, QStringLiteral("Yritys.PostiTMP"));
     QCOMPARE(values.puhelin, QStringLiteral("Yritys.Puhelin"));
-    QCOMPARE(values.rows, rows);
+    QCOMPARE(values.rows, invoice.gridRows());
+    QCOMPARE(values.rows.first().at(2), QStringLiteral("Ruuvi"));
     QCOMPARE(values.nextRivi, 2);
 }
 

@@ -1,7 +1,6 @@
 #include "outputfixture.h"
 
-#include "invoice/invoiceeditor.h"
-#include "invoice/invoicepage.h"
+#include "billing/laskustore.h"
 #include "output/outputcommands.h"
 #include "output/printlanguage.h"
 #include "output/reportrenderer.h"
@@ -211,10 +210,7 @@ OutputOffice::OutputOffice(int rows) : ws(office.ws)
 {
     office.addCompany(1);
     office.addInvoice({{u"Data"_s, encodeRivit(sampleRows(rows), rows + 1)}});
-    page = std::make_unique<InvoicePage>();
-    editor = std::make_unique<InvoiceEditor>(ws, *page);
-    editor->loadLasku();
-    editor->setLaskuLocked(true);
+    ws.loadedLaskuID = ws.laskuFDQuery.value(u"LaskuID"_s).toLongLong();
     OutputHooks hooks;
     hooks.selectYritys = [this] { return companyPicked; };
     hooks.savePrinter = [this] { ++printerSaves; };
@@ -223,10 +219,28 @@ OutputOffice::OutputOffice(int rows) : ws(office.ws)
         return true;
     };
     hooks.programFolder = office.programFolder;
-    commands = std::make_unique<OutputCommands>(ws, *editor, hooks);
+    commands = std::make_unique<OutputCommands>(ws, hooks);
 }
 
 OutputOffice::~OutputOffice() = default;
+
+Lasku OutputOffice::invoice() const
+{
+    return LaskuStore(ws.laskuFDConnection).load(ws.loadedLaskuID);
+}
+
+void OutputOffice::setInvoiceField(const QString &column, const QString &value)
+{
+    ws.laskuFDConnection.execute(u"UPDATE Lasku SET %1 = :value WHERE LaskuID = :id"_s.arg(column),
+                                 {{u"value"_s, value}, {u"id"_s, ws.loadedLaskuID}});
+}
+
+void OutputOffice::changeInvoice(const std::function<void(Lasku &)> &change)
+{
+    Lasku lasku = invoice();
+    change(lasku);
+    LaskuStore(ws.laskuFDConnection).rewrite(lasku);
+}
 
 QString OutputOffice::pdfPath(const QString &fileName) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billing/rowencoding.h"
+#include "billing/lasku.h"
 #include "storage/workspace.h"
 
 #include <QHash>
@@ -10,13 +10,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace kvartix {
 struct ReportData;
 enum class DocumentKind;
-class InvoiceEditor;
-class InvoicePage;
 class OutputCommands;
 } // namespace kvartix
 
@@ -70,8 +69,8 @@ private:
 };
 
 /**
- * The output commands over an OutputWorkspace: the sample invoice with `rows` rows loaded into
- * a real invoice editor in its view state. Opened files and folders are recorded instead.
+ * The output commands over an OutputWorkspace, without any invoice page: the sample invoice
+ * with `rows` rows is the stored invoice shown. Opened files and folders are recorded instead.
  */
 class OutputOffice
 {
@@ -79,10 +78,15 @@ public:
     explicit OutputOffice(int rows = 3);
     ~OutputOffice();
 
+    /** The invoice shown, as stored. */
+    Lasku invoice() const;
+    /** Stores a column of the invoice shown (`Laskunumero` included) anew. */
+    void setInvoiceField(const QString &column, const QString &value);
+    /** Rewrites the invoice shown after `change`. */
+    void changeInvoice(const std::function<void(Lasku &)> &change);
+
     OutputWorkspace office;
     Workspace &ws;
-    std::unique_ptr<InvoicePage> page;
-    std::unique_ptr<InvoiceEditor> editor;
     std::unique_ptr<OutputCommands> commands;
     QList<QUrl> opened;
     int printerSaves = 0;

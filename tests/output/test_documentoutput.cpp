@@ -1,6 +1,7 @@
 // Preparing and writing a document of the current invoice from the workspace: the rows text
 // stored in the company record, the report variables, the fixed text files and their
 // encodings, the logo and the PDF file names.
+#include "billing/laskustore.h"
 #include "output/companylogo.h"
 #include "output/documentfiles.h"
 #include "output/documentoutput.h"
@@ -25,10 +26,18 @@ Q_DECLARE_METATYPE(kvartix::PrintLanguage)
 namespace {
 
 DocumentRequest request(const OutputWorkspace &office, DocumentKind kind,
-                        PrintLanguage language = PrintLanguage::Finnish,
-                        const QString &rowsText = sampleRowsText(2))
+                        PrintLanguage language = PrintLanguage::Finnish)
 {
-    return {kind, language, rowsText, office.programFolder};
+    return {kind, language, office.programFolder};
+}
+
+/** The current invoice of the office as stored, with `rows` as its rows. */
+Lasku invoiceOf(OutputWorkspace &office, const GridRows &rows = sampleRows(2))
+{
+    Lasku lasku = LaskuStore(office.ws.laskuFDConnection)
+                      .load(office.ws.laskuFDQuery.value(u"LaskuID"_s).toLongLong());
+    lasku.rivit = Lasku::rowsFromGrid(rows, int(rows.size()) + 1);
+    return lasku;
 }
 
 bool savePicture(const QString &path, const QString &colour)
@@ -59,7 +68,7 @@ private slots:
     void rowsTextStoredInCompany_data();
     void rowsTextStoredInCompany();
     void notConnectedStoresNothing();
-    void withoutCurrentInvoiceFieldsAreEmpty();
+    void emptyInvoiceFieldsAreEmpty();
     void variablesByDocumentAndLanguage_data();
     void variablesByDocumentAndLanguage();
 
@@ -83,26 +92,34 @@ private slots:
 void TestDocumentOutput::rowsTextStoredInCompany_data()
 {
     QTest::addColumn<DocumentKind>("kind");
-    QTest::addColumn<QString>("rowsText");
-    QTest::newRow("invoice") << DocumentKind::Lasku << sampleRowsText(3);
-    QTest::newRow("delivery note") << DocumentKind::Lahete << sampleRowsText(1);
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("name"); // of the first row, when given
+    QTest::newRow("invoice") << DocumentKind::Lasku << 3 << QString();
+    QTest::newRow("delivery note") << DocumentKind::Lahete << 1 << QString();
     QTest::newRow("quotes and apostrophes")
-        << DocumentKind::Lasku << u"P-1        Lauta 2\"x4\" 'höylätty'\r"_s;
-    QTest::newRow("no rows") << DocumentKind::Lahete << QString();
+        << DocumentKind::Lasku << 1 << u"Lauta 2\"x4\" 'höylätty'"_s;
+    QTest::newRow("no rows") << DocumentKind::Lahete << 0 << QString();
 }
 
 void TestDocumentOutput::rowsTextStoredInCompany()
 {
     QFETCH(DocumentKind, kind);
-    QFETCH(QString, rowsText);
+    QFETCH(int, rows);
+    QFETCH(QString, name);
     OutputWorkspace office;
     office.addCompany(1);
     office.addCompany(2, {{u"NimiA"_s, u"Toinen Oy"_s}, {u"Tulostus"_s, u"vanha"_s}});
     office.activate(1);
     office.addInvoice();
+    GridRows grid = sampleRows(rows);
+    if (!name.isEmpty())
+        grid[0][2] = name;
+    const QString rowsText = getPrintData(grid, rows + 1);
+    QVERIFY(name.isEmpty() || rowsText.contains(name));
+    QCOMPARE(rowsText.isEmpty(), rows == 0);
 
     const PreparedDocument document =
-        prepareDocument(office.ws, request(office, kind, PrintLanguage::Finnish, rowsText));
+        prepareDocument(office.ws, invoiceOf(office, grid), request(office, kind));
     // Stored unchanged in the active company only, and printed from the record read again.
     QCOMPARE(office.storedTulostus(1), rowsText);
     QCOMPARE(office.storedTulostus(2), u"vanha"_s);
@@ -119,19 +136,20 @@ void TestDocumentOutput::notConnectedStoresNothing()
     office.addInvoice();
     office.ws.mainFDConnection.close();
     QVERIFY_THROWS_EXCEPTION(NotConnectedError,
-                             prepareDocument(office.ws, request(office, DocumentKind::Lasku)));
+                             prepareDocument(office.ws, invoiceOf(office), request(office, DocumentKind::Lasku)));
     office.ws.mainFDConnection.open(office.ws.mainDatabasePath());
     QCOMPARE(office.storedTulostus(1), QString());
 }
 
-void TestDocumentOutput::withoutCurrentInvoiceFieldsAreEmpty()
+void TestDocumentOutput::emptyInvoiceFieldsAreEmpty()
 {
-    // No period open: the document is made of the company alone, as an empty record prints.
+    // An invoice with nothing filled in (no barcode either) prints as empty fields.
     OutputWorkspace office;
     office.addCompany(1);
     const PreparedDocument document =
-        prepareDocument(office.ws, request(office, DocumentKind::Lasku));
-    QVERIFY(document.report.data.invoice.isEmpty());
+        prepareDocument(office.ws, Lasku(), request(office, DocumentKind::Lasku));
+    QCOMPARE(document.report.data.invoice.value(u"Laskunumero"_s), QString());
+    QCOMPARE(document.report.data.invoice.value(u"Viivakoodi"_s), QString());
     QVERIFY(document.report.barcode.isEmpty());
     QCOMPARE(document.report.data.company.value(u"NimiA"_s), u"Alkutuote Oy"_s);
 }
@@ -169,7 +187,7 @@ void TestDocumentOutput::variablesByDocumentAndLanguage()
     office.ws.settings.laskuKorko = u"11"_s;
 
     const QHash<QString, QString> variables =
-        prepareDocument(office.ws, request(office, kind, language)).report.data.variables;
+        prepareDocument(office.ws, invoiceOf(office), request(office, kind, language)).report.data.variables;
     QCOMPARE(variables.value(u"mainosText"_s), mainosText);
     if (kind == DocumentKind::Lasku) {
         QCOMPARE(variables.value(u"infoText"_s), infoText);
@@ -282,7 +300,7 @@ void TestDocumentOutput::logoChosen()
         QVERIFY(savePicture(QDir(office.programFolder).filePath(u"LaskuLogo.jpg"_s), u"blue"_s));
 
     for (DocumentKind kind : {DocumentKind::Lasku, DocumentKind::Lahete}) {
-        const PreparedDocument document = prepareDocument(office.ws, request(office, kind));
+        const PreparedDocument document = prepareDocument(office.ws, invoiceOf(office), request(office, kind));
         QVERIFY(document.problems.isEmpty());
         const QImage &logo = document.report.data.logo;
         if (printed.isEmpty()) {
@@ -309,7 +327,7 @@ void TestDocumentOutput::unreadableLogoLeavesItOut()
     QVERIFY(savePicture(QDir(office.programFolder).filePath(u"LaskuLogo.jpg"_s), u"blue"_s));
 
     const PreparedDocument document =
-        prepareDocument(office.ws, request(office, DocumentKind::Lasku));
+        prepareDocument(office.ws, invoiceOf(office), request(office, DocumentKind::Lasku));
     QCOMPARE(document.problems.size(), 1);
     QVERIFY2(document.problems.first().contains(QDir::toNativeSeparators(logo)),
              qPrintable(document.problems.first()));
@@ -439,7 +457,7 @@ void TestDocumentOutput::pdfWrittenIntoCompanyFolder()
     // No document of this company was written before: its PDF folder doesn't exist yet.
     QVERIFY(!QFileInfo::exists(office.ws.companyPdfFolder));
 
-    const PreparedDocument document = prepareDocument(office.ws, request(office, kind, language));
+    const PreparedDocument document = prepareDocument(office.ws, invoiceOf(office), request(office, kind, language));
     makePdfFolder(office.ws.companyPdfFolder);
     const QString path = pdfFilePath(office.ws.companyPdfFolder, pdfFileName(kind, number));
     writeDocumentPdf(document, path);

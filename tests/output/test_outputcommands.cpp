@@ -1,8 +1,6 @@
 // The commands of printed output, run through the modal seam with their real dialogs: PDF
 // export into the company PDF folder and its questions, preview, print, the folder of saved
 // PDFs and the printer.
-#include "invoice/invoiceeditor.h"
-#include "invoice/invoicepage.h"
 #include "output/outputcommands.h"
 #include "output/tformlaskufolder.h"
 #include "output/tformsetup.h"
@@ -23,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kvartix;
@@ -52,7 +51,8 @@ void chooseLanguage(OutputOffice &office, bool english)
 
 QString rowsTextOf(const OutputOffice &office)
 {
-    return getPrintData(office.editor->gridRows(), office.editor->nextRivi);
+    const Lasku lasku = office.invoice();
+    return getPrintData(lasku.gridRows(), lasku.nextRivi());
 }
 
 QString pdfText(const QString &pdf)
@@ -74,7 +74,8 @@ private slots:
     void folderWithoutChoice();
     void existingFileReplacedOnlyWhenAllowed_data();
     void existingFileReplacedOnlyWhenAllowed();
-    void exportForTheMailWithoutQuestion();
+    void exportForTheMail();
+    void noStoredInvoice();
     void notConnected();
     void unreadableLogoIsToldAndLeftOut();
 
@@ -90,7 +91,7 @@ void TestOutputCommands::pdfCommandsWriteAndAsk_data()
 {
     QTest::addColumn<DocumentKind>("kind");
     QTest::addColumn<bool>("english");
-    QTest::addColumn<QString>("number"); // the editor's number of the document
+    QTest::addColumn<QString>("number"); // the stored number of the document
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("title");
     QTest::newRow("invoice") << DocumentKind::Lasku << false << u"18001"_s << u"18001.pdf"_s
@@ -116,8 +117,8 @@ void TestOutputCommands::pdfCommandsWriteAndAsk()
     QFETCH(QString, title);
     OutputOffice office;
     chooseLanguage(office, english);
-    const int list = kind == DocumentKind::Lasku ? 1 : 2;
-    office.editor->setHeaderValue(list, 1, number);
+    office.setInvoiceField(kind == DocumentKind::Lasku ? u"Laskunumero"_s : u"LäheteNRO"_s,
+                           number);
     // The company has written no PDF yet: its folder is made now.
     QVERIFY(!QFileInfo::exists(office.ws.companyPdfFolder));
 
@@ -215,8 +216,9 @@ void TestOutputCommands::existingFileReplacedOnlyWhenAllowed()
     const QString path = office.pdfPath(u"L-501.pdf"_s);
     QVERIFY(writeFile(path, "vanha"));
     ModalScript script;
-    script.expectMessage(u"Vahvista"_s,
-                         u"Tiedosto \"L-501.pdf\" on jo olemassa.\rKorvataanko se?"_s, answer);
+    script.expectMessage(
+        u"Vahvista"_s,
+        u"Lähetteen L-501 PDF-tiedosto \"L-501.pdf\" on jo olemassa.\rKorvataanko se?"_s, answer);
     // Asked whether or not the file was written.
     script.expectMessage(u"Vahvista"_s, ready, u"Peruuta"_s);
     office.commands->laheteToPdfClick();
@@ -226,16 +228,56 @@ void TestOutputCommands::existingFileReplacedOnlyWhenAllowed()
     QCOMPARE(file.readAll().startsWith("%PDF"), replaced);
 }
 
-void TestOutputCommands::exportForTheMailWithoutQuestion()
+void TestOutputCommands::exportForTheMail()
 {
     OutputOffice office;
-    ModalScript script; // no window at all
-    const QString path =
-        office.commands->exportPdf(DocumentKind::Lasku, OutputCommands::AfterExport::Nothing);
+    QTemporaryDir spare;
+    {
+        ModalScript script; // no window at all
+        const QString path = office.commands->exportPdfForMail(office.invoice(), spare.path());
+        QVERIFY2(script.ok(), script.report());
+        QCOMPARE(script.shown(), 0);
+        QCOMPARE(path, office.pdfPath(u"18001.pdf"_s));
+        QVERIFY(pdfText(path).contains(u"LASKU"_s));
+    }
+    // Another period's invoice 18001 lies in the folder: kept, it never goes with this mail.
+    QVERIFY(writeFile(office.pdfPath(u"18001.pdf"_s), "toisen kauden lasku"));
+    ModalScript script;
+    script.expectMessage(
+        u"Vahvista"_s,
+        u"Laskun 18001 PDF-tiedosto \"18001.pdf\" on jo olemassa.\rKorvataanko se?"_s,
+        u"Peruuta"_s);
+    const QString path = office.commands->exportPdfForMail(office.invoice(), spare.path());
     QVERIFY2(script.ok(), script.report());
-    QCOMPARE(script.shown(), 0);
-    QCOMPARE(path, office.pdfPath(u"18001.pdf"_s));
-    QVERIFY(pdfText(path).contains(u"LASKU"_s));
+    QCOMPARE(path, QDir(spare.path()).filePath(u"18001.pdf"_s));
+    QVERIFY(pdfText(path).contains(u"P-103"_s));
+    QFile kept(office.pdfPath(u"18001.pdf"_s));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("toisen kauden lasku"));
+}
+
+void TestOutputCommands::noStoredInvoice()
+{
+    // A new invoice being written, or an empty period: nothing to print, and nothing written.
+    OutputOffice office;
+    office.ws.loadedLaskuID = 0;
+    const QList<std::pair<const char *, Command>> commands{
+        {"invoice PDF", &OutputCommands::laskuToPdfClick},
+        {"note PDF", &OutputCommands::laheteToPdfClick},
+        {"invoice preview", &OutputCommands::buttonTulostaLaskuClick},
+        {"note print", &OutputCommands::menuPrintNoteClick},
+    };
+    for (const auto &[name, command] : commands) {
+        ModalScript script;
+        script.expectMessage(u"Tiedoksi"_s,
+                             u"Tulostettavaa laskua ei ole: tallenna lasku tai valitse "
+                             u"tallennettu lasku ensin."_s,
+                             u"OK"_s);
+        runCommand([&] { (office.commands.get()->*command)(); });
+        QVERIFY2(script.ok(), name);
+    }
+    QVERIFY(!QFileInfo::exists(office.ws.companyPdfFolder));
+    QCOMPARE(office.office.storedTulostus(1), QString());
 }
 
 void TestOutputCommands::notConnected()
@@ -304,11 +346,12 @@ void TestOutputCommands::previewShowsTheDocument()
     QFETCH(QString, fileName);
     QFETCH(int, pages);
     OutputOffice office(std::abs(rows));
-    for (int row = 0; row < -rows; ++row) {
-        office.page->sgLasku->item(row, 2)->setText(
-            u"Tuote %1 pitkä nimi joka jatkuu toiselle riville ja vielä kolmannelle ja "
-            u"neljännelle riville asti"_s.arg(row + 1));
-    }
+    office.changeInvoice([rows](Lasku &lasku) {
+        for (int row = 0; row < -rows; ++row)
+            lasku.rivit[row].Tuote =
+                u"Tuote %1 pitkä nimi joka jatkuu toiselle riville ja vielä kolmannelle ja "
+                u"neljännelle riville asti"_s.arg(row + 1);
+    });
     chooseLanguage(office, english);
     ModalScript script;
     script.expect(u"preview"_s, [&](QDialog &dialog) {

@@ -108,7 +108,7 @@ void TestOutputSettings::languageAsTheTickIsLeft()
     QFETCH(QString, close);
     QFETCH(PrintLanguage, language);
     OutputOffice office;
-    QCOMPARE(office.commands->printLanguage(), PrintLanguage::Finnish);
+    QCOMPARE(office.ws.settings.printLanguage, PrintLanguage::Finnish);
     ModalScript script;
     script.expect(u"language"_s, [&](QDialog &dialog) {
         auto *form = qobject_cast<TformSetup *>(&dialog);
@@ -128,7 +128,7 @@ void TestOutputSettings::languageAsTheTickIsLeft()
     });
     office.commands->menuLanguageClick();
     QVERIFY2(script.ok(), script.report());
-    QCOMPARE(office.commands->printLanguage(), language);
+    QCOMPARE(office.ws.settings.printLanguage, language);
 }
 
 void TestOutputSettings::textsNeedThePassword_data()
