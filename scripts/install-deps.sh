@@ -12,6 +12,7 @@ packages=(
   fonts-liberation2 fontconfig
   poppler-utils zbar-tools python3-aiosmtpd openssl
   xdg-utils xvfb xauth
+  librsvg2-bin dpkg-dev desktop-file-utils appstream file
   locales
 )
 
