@@ -7,6 +7,7 @@
 #include "app/tformmain.h"
 #include "invoice/invoiceeditor.h"
 #include "storage/connection.h"
+#include "storage/error.h"
 #include "storage/workspace.h"
 #include "support/modalscript.h"
 #include "ui/messages.h"
@@ -172,6 +173,7 @@ private slots:
     void backupChangeRestore();
     void refusedArchiveChangesNothing_data();
     void refusedArchiveChangesNothing();
+    void failedMoveLeavesTheFoldersInPlace();
     void lockedDatabaseFailsTheBackup();
     void restoreWaitsForTheInvoiceBeingEdited();
 };
@@ -369,6 +371,30 @@ void TestBackup::refusedArchiveChangesNothing()
     // The program goes on with its files open.
     verifyActive(window, desktop, alkuOy(), QStringLiteral("2024"), QStringLiteral("8"));
     QVERIFY(window.workspace().mainFDConnection.isConnected());
+}
+
+void TestBackup::failedMoveLeavesTheFoldersInPlace()
+{
+    QTemporaryDir dir;
+    const BackupFolders current{dir.filePath(QStringLiteral("data")),
+                                dir.filePath(QStringLiteral("settings"))};
+    writeFile(current.data + QStringLiteral("/main.db"), "varmuuskopion");
+    writeFile(current.settings + QStringLiteral("/setup.ini"), "varmuuskopion");
+    const QString archive = dir.filePath(QStringLiteral("kopio.tar.gz"));
+    writeBackup(archive, current, {});
+    writeFile(current.data + QStringLiteral("/main.db"), "nykyinen");
+    // The data folder moves aside; the settings folder can't, its new name is taken.
+    const BackupFolders aside{dir.filePath(QStringLiteral("data-sivussa")),
+                              dir.filePath(QStringLiteral("varattu"))};
+    writeFile(aside.settings + QStringLiteral("/x"), "x");
+    const auto before = snapshot(dir.path());
+
+    bool released = false;
+    QVERIFY_THROWS_EXCEPTION(Error,
+                             restoreBackup(archive, current, aside, [&] { released = true; }));
+    QVERIFY(released);
+    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(readFile(current.data + QStringLiteral("/main.db")), QByteArray("nykyinen"));
 }
 
 void TestBackup::lockedDatabaseFailsTheBackup()
