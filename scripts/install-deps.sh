@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libarchive-dev
   libzint-dev libcurl4-openssl-dev
   libbenchmark-dev
   fonts-liberation2 fontconfig
   poppler-utils zbar-tools python3-aiosmtpd openssl
   xdg-utils xvfb xauth
+  librsvg2-bin dpkg-dev desktop-file-utils appstream file
   locales
 )
 

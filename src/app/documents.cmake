@@ -25,3 +25,8 @@ qt_add_resources(kvartix_about kvartix_about_images
   BASE ${CMAKE_SOURCE_DIR}/resources/docs
   FILES ${CMAKE_SOURCE_DIR}/resources/docs/emblem.png
 )
+
+# The installed program finds its documents in <prefix>/share/kvartix, relative to itself.
+file(RELATIVE_PATH documents_from_bin
+     ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/kvartix)
+target_compile_definitions(kvartix_about PRIVATE KVARTIX_DOCUMENTS_FROM_BIN="${documents_from_bin}")

@@ -1,4 +1,5 @@
 #include "app/folders.h"
+#include "app/programcommands.h"
 #include "app/tformmain.h"
 #include "app/translations.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Kvartix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kvartix"));
     QApplication::setOrganizationName(QStringLiteral("Varnholt Works"));
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.varnholt.Kvartix"));
 
     kvartix::installFinnishQtTranslations(app);
 
@@ -47,7 +50,7 @@ int main(int argc, char **argv)
     applyStyle(app);
 
     kvartix::TformMain window(kvartix::SystemFolders::fromSystem(),
-                              QApplication::applicationDirPath());
+                              kvartix::programDocumentsFolder(QApplication::applicationDirPath()));
     window.show();
     QTimer::singleShot(200, &window, &kvartix::TformMain::StartTimer);
     return app.exec();

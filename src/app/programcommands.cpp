@@ -13,6 +13,13 @@
 
 namespace kvartix {
 
+QString programDocumentsFolder(const QString &programFolder)
+{
+    const QString installed =
+        QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(KVARTIX_DOCUMENTS_FROM_BIN)));
+    return QFileInfo(installed).isDir() ? installed : programFolder;
+}
+
 ProgramCommands::ProgramCommands(const QString &programFolder, QWidget *parent)
     : m_programFolder(programFolder), m_aboutForm(new TAboutForm(parent)),
       m_formVersion(new TformVersion(parent))

@@ -11,6 +11,13 @@ class TAboutForm;
 class TformVersion;
 
 /**
+ * The folder of the program's documents (the manual, the version history, the licence, a
+ * default logo) for a program in `programFolder`: `<prefix>/share/kvartix` when the program
+ * runs installed in `<prefix>/bin`, otherwise its own folder, as in the build tree.
+ */
+QString programDocumentsFolder(const QString &programFolder);
+
+/**
  * The commands of the menu "Ohjelma": the manual, the about box, the version history and the
  * licence, all read from the program's own folder. Errors are thrown as kvartix::Error for
  * the caller's runCommand().

@@ -1,5 +1,6 @@
 #include "app/tformmain.h"
 
+#include "app/backupcommands.h"
 #include "app/picturepage.h"
 #include "app/programcommands.h"
 #include "app/startup.h"
@@ -74,6 +75,14 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
     m_startup = std::make_unique<StartupSequence>(
         m_ws, m_folders, *this, *m_editor,
         StartupSequence::Commands{*m_companies, *m_periods, *m_customers, *m_products});
+    m_backup = std::make_unique<BackupCommands>(
+        m_ws, *m_editor, m_folders.userDocuments,
+        [this] {
+            pagesControl->setCurrentWidget(tabYritys);
+            setWindowTitle(baseCaption);
+            StartTimer();
+        },
+        this);
 
     FormCreate();
     connect(m_editor.get(), &InvoiceEditor::stateChanged, this, [this] { updateDocumentActions(); });
@@ -137,6 +146,11 @@ void TformMain::buildMenu()
     QMenu *tiedosto = menu(QStringLiteral("Tiedosto"));
     item(tiedosto, QStringLiteral("Avaa lasku-/lähetekansio"),
          [this] { m_output->menuOpenFolderClick(); });
+    tiedosto->addSeparator();
+    item(tiedosto, QStringLiteral("Varmuuskopioi…"),
+         [this] { m_backup->menuVarmuuskopioiClick(); });
+    item(tiedosto, QStringLiteral("Palauta varmuuskopio…"),
+         [this] { m_backup->menuPalautaVarmuuskopioClick(); });
     tiedosto->addSeparator();
     item(tiedosto, QStringLiteral("Sulje ohjelma"), [this] { menuSuljeohjelmaClick(); });
 

@@ -15,6 +15,7 @@ class QStackedWidget;
 
 namespace kvartix {
 
+class BackupCommands;
 class CompanyCommands;
 class EmailSettingsCommand;
 class MailCommands;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<OutputCommands> m_output;
     std::unique_ptr<MailCommands> m_mail;
     std::unique_ptr<StartupSequence> m_startup;
+    std::unique_ptr<BackupCommands> m_backup;
 };
 
 } // namespace kvartix

@@ -56,6 +56,7 @@ public:
 private:
     friend class DataSet;
     friend class Transaction;
+    friend void copyDatabase(const Connection &source, const QString &target);
     void attach(DataSet *dataSet);
     void detach(DataSet *dataSet);
     sqlite3 *handle() const;

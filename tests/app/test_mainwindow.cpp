@@ -41,7 +41,8 @@ void TestMainWindow::menuStructure()
     Desktop desktop;
     TformMain window(desktop.folders, QString());
     const QStringList expected{
-        "Tiedosto: Avaa lasku-/lähetekansio | - | Sulje ohjelma",
+        "Tiedosto: Avaa lasku-/lähetekansio | - | Varmuuskopioi… | Palauta varmuuskopio… | - | "
+        "Sulje ohjelma",
         "Laskuttava yritys: Valitse | - | Näytä tiedot | Muokkaa | - | Lisää uusi | Poista",
         "Laskutuskausi: Näytä/Valitse | - |  Lisää uusi | Poista kausi",
         "Asiakas: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",

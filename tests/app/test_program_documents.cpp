@@ -117,6 +117,8 @@ private slots:
 
     void manual_data();
     void manual();
+    void documentsFolder_data();
+    void documentsFolder();
 
     void viewerShowsHistoryThenEula();
     void unreadableDocumentIsReported_data();
@@ -278,6 +280,35 @@ void TestProgramDocuments::manual()
         QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     else
         QVERIFY(desktop.opened.isEmpty());
+}
+
+void TestProgramDocuments::documentsFolder_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("installed") << QStringList{"usr/bin", "usr/share/kvartix"} << QString()
+                               << "usr/share/kvartix";
+    QTest::newRow("build tree") << QStringList{"usr/bin"} << QString() << "usr/bin";
+    QTest::newRow("other program's share")
+        << QStringList{"usr/bin", "usr/share/muu"} << QString() << "usr/bin";
+    QTest::newRow("a file, not a folder")
+        << QStringList{"usr/bin", "usr/share"} << "usr/share/kvartix"
+        << "usr/bin";
+}
+
+void TestProgramDocuments::documentsFolder()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(dir.filePath(folder)));
+    if (!file.isEmpty())
+        writeBytes(dir.filePath(file), "x");
+    QCOMPARE(programDocumentsFolder(dir.filePath(QStringLiteral("usr/bin"))),
+             dir.filePath(expected));
 }
 
 void TestProgramDocuments::viewerShowsHistoryThenEula()
