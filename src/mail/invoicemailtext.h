@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/rowarithmetic.h"
 #include "storage/printlanguage.h"
 
 #include <QList>
@@ -32,6 +33,8 @@ struct InvoiceMailValues
     QList<QStringList> rows;
     /** The grid's row counter: rows 1 to `nextRivi` − 1 are shown. */
     int nextRivi = 0;
+    /** The taxable amount and VAT of each rate used, shown above the total. */
+    QList<VatRateLine> vatRates;
 };
 
 /**

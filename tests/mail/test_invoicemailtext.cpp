@@ -82,6 +82,7 @@ InvoiceMailValues sampleInvoice()
                            QStringLiteral("124,00")),
                    emptyRow};
     values.nextRivi = 3;
+    values.vatRates = {{QStringLiteral("24"), QStringLiteral("100,00"), QStringLiteral("24,00")}};
     return values;
 }
 
@@ -243,6 +244,7 @@ void TestInvoiceMailText::messageLines_data()
                               "     ALV €        Veroton     Verollinen"),
                sampleRowLine,
                QString(),
+               QStringLiteral("ALV 24 %         : veroton 100,00  vero 24,00"),
                QStringLiteral("Laskun summa (€) : 124,00"),
                QStringLiteral("Viitenumero      : 180013"),
                QStringLiteral("Pankki           : Nordea"),
@@ -271,6 +273,7 @@ void TestInvoiceMailText::messageLines_data()
                               "     VAT €      Excl. VAT          Total"),
                sampleRowLine,
                QString(),
+               QStringLiteral("VAT 24 %         : excl. VAT 100,00  VAT 24,00"),
                QStringLiteral("Invoice total (€): 124,00"),
                QStringLiteral("Reference no     : 180013"),
                QStringLiteral("Bank             : Nordea"),
