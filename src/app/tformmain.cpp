@@ -85,7 +85,8 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
         this);
 
     FormCreate();
-    connect(m_editor.get(), &InvoiceEditor::stateChanged, this, [this] { updateDocumentActions(); });
+    connect(m_editor.get(), &InvoiceEditor::stateChanged, this,
+            [this] { updateDocumentActions(); });
     updateDocumentActions();
     qApp->installEventFilter(this);
 }
@@ -192,7 +193,8 @@ void TformMain::buildMenu()
         documentActions << item(menu, caption, std::move(command));
     };
     QMenu *lasku = menu(QStringLiteral("Lasku"));
-    documentItem(lasku, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewLaskuClick(); });
+    documentItem(lasku, QStringLiteral("Esikatsele"),
+                 [this] { m_output->menuPreviewLaskuClick(); });
     documentItem(lasku, QStringLiteral("Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
     documentItem(lasku, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laskuToPdfClick(); });
     documentItem(lasku, QStringLiteral("Lähetä sähköpostilla"),
@@ -205,7 +207,8 @@ void TformMain::buildMenu()
     item(lasku, QStringLiteral("Poista laskurivi"), [&l] { l.menuPoistaLaskuriviClick(); });
 
     QMenu *lahete = menu(QStringLiteral("Lähete"));
-    documentItem(lahete, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewNoteClick(); });
+    documentItem(lahete, QStringLiteral("Esikatsele"),
+                 [this] { m_output->menuPreviewNoteClick(); });
     documentItem(lahete, QStringLiteral("Tulosta"), [this] { m_output->menuPrintNoteClick(); });
     documentItem(lahete, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laheteToPdfClick(); });
     // The delivery note is never mailed: its e-mail item is kept hidden and does nothing.

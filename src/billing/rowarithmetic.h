@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace kvartix {
 
 /** The typed texts of one invoice row that its amounts come from. */

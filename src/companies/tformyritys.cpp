@@ -1,8 +1,8 @@
 #include "companies/tformyritys.h"
 
+#include "billing/numbers.h"
 #include "storage/filenames.h"
 #include "ui/messages.h"
-#include "billing/numbers.h"
 
 #include <QAbstractItemDelegate>
 #include <QFrame>

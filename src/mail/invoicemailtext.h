@@ -9,7 +9,6 @@
 
 namespace kvartix {
 
-
 /** Everything the invoice e-mail's text shows, as the records and the invoice grid hold it. */
 struct InvoiceMailValues
 {

@@ -45,8 +45,8 @@ BarcodeSymbol vectorSymbol(zint_symbol &symbol, const QString &what)
         if (symbol.symbology == BARCODE_CODE128)
             result.bars.append(QRectF(rect->x / unit, 0, rect->width / unit, 1));
         else
-            result.bars.append(QRectF(rect->x / unit, rect->y / unit, rect->width / unit,
-                                      rect->height / unit));
+            result.bars.append(
+                QRectF(rect->x / unit, rect->y / unit, rect->width / unit, rect->height / unit));
     }
     return result;
 }
@@ -75,8 +75,8 @@ BarcodeSymbol encodeQrCode(const QByteArray &data)
     if (data.isEmpty())
         return {};
     SymbolPtr symbol = newSymbol(BARCODE_QRCODE);
-    symbol->option_1 = 2;              // error correction level M
-    symbol->input_mode = DATA_MODE;    // the bytes as they are: no character set conversion
+    symbol->option_1 = 2;           // error correction level M
+    symbol->input_mode = DATA_MODE; // the bytes as they are: no character set conversion
     const int encoded = ZBarcode_Encode(
         symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()));
     if (encoded >= ZINT_ERROR) {

@@ -47,8 +47,7 @@ QString vatRateLines(const Lasku &lasku, PrintLanguage language)
 
 } // namespace
 
-PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku,
-                                 const DocumentRequest &request)
+PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const DocumentRequest &request)
 {
     if (!ws.mainFDConnection.isConnected())
         throw NotConnectedError();

@@ -61,8 +61,8 @@ private:
 
 OutputCommands::OutputCommands(Workspace &workspace, OutputHooks hooks, QWidget *dialogParent,
                                QObject *parent)
-    : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks)),
-      m_dialogParent(dialogParent), m_formSetup(std::make_unique<TformSetup>(dialogParent)),
+    : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks)), m_dialogParent(dialogParent),
+      m_formSetup(std::make_unique<TformSetup>(dialogParent)),
       m_formTextInput(std::make_unique<TformTextInput>(dialogParent)),
       m_formLaskuFolder(std::make_unique<TformLaskuFolder>(dialogParent))
 {
@@ -192,8 +192,8 @@ QString OutputCommands::writePdf(const PreparedDocument &document, const Lasku &
     const QString path = pdfFilePath(m_ws.companyPdfFolder, m_exportFileName);
     // One folder serves every period, and an invoice and a delivery note may share a number:
     // the question says which document would replace the file.
-    const QString kindText = kind == DocumentKind::Lasku ? QStringLiteral("Laskun")
-                                                         : QStringLiteral("Lähetteen");
+    const QString kindText =
+        kind == DocumentKind::Lasku ? QStringLiteral("Laskun") : QStringLiteral("Lähetteen");
     if (QFileInfo::exists(path) &&
         confirm(QStringLiteral("%1 %2 PDF-tiedosto \"%3\" on jo olemassa.\rKorvataanko se?")
                     .arg(kindText, documentNumber(lasku, kind), QFileInfo(path).fileName()),

@@ -1,8 +1,8 @@
 #include "fixture.h"
 
 #include "app/tformmain.h"
-#include "invoice/invoicepage.h"
 #include "billing/referencenumber.h"
+#include "invoice/invoicepage.h"
 #include "storage/connection.h"
 #include "storage/schema.h"
 #include "support/modalscript.h"

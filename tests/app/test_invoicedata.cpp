@@ -30,7 +30,7 @@ const QString noBarcodeForZero = QStringLiteral(
     "viivakoodia.");
 
 const QList<std::pair<QString, QString>> documentItems{
-    {"Lasku", "Esikatsele"},  {"Lasku", "Tulosta"},  {"Lasku", "Tulosta (pdf)"},
+    {"Lasku", "Esikatsele"},           {"Lasku", "Tulosta"},     {"Lasku", "Tulosta (pdf)"},
     {"Lasku", "Lähetä sähköpostilla"}, {"Lähete", "Esikatsele"}, {"Lähete", "Tulosta"},
     {"Lähete", "Tulosta (pdf)"},
 };
@@ -143,7 +143,8 @@ void TestInvoiceData::documentsWaitWhileWriting()
         QVERIFY(m_window->menuAction(menu, item)->isEnabled());
     // In the view state the document is the stored invoice, whole: its number, customer, rows.
     ModalScript script;
-    script.expectMessage(QStringLiteral("Vahvista"), QStringLiteral("Valmis!\rAvataanko tulostuskansio?"),
+    script.expectMessage(QStringLiteral("Vahvista"),
+                         QStringLiteral("Valmis!\rAvataanko tulostuskansio?"),
                          QStringLiteral("Peruuta"));
     m_window->menuAction(QStringLiteral("Lasku"), QStringLiteral("Tulosta (pdf)"))->trigger();
     QVERIFY2(script.ok(), script.report());
@@ -192,12 +193,18 @@ void TestInvoiceData::commandsEndTheEditFirst_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("item");
-    QTest::newRow("period choice") << "Laskutuskausi" << "Näytä/Valitse";
-    QTest::newRow("new period") << "Laskutuskausi" << " Lisää uusi";
-    QTest::newRow("period deletion") << "Laskutuskausi" << "Poista kausi";
-    QTest::newRow("company choice") << "Laskuttava yritys" << "Valitse";
-    QTest::newRow("new company") << "Laskuttava yritys" << "Lisää uusi";
-    QTest::newRow("company deletion") << "Laskuttava yritys" << "Poista";
+    QTest::newRow("period choice") << "Laskutuskausi"
+                                   << "Näytä/Valitse";
+    QTest::newRow("new period") << "Laskutuskausi"
+                                << " Lisää uusi";
+    QTest::newRow("period deletion") << "Laskutuskausi"
+                                     << "Poista kausi";
+    QTest::newRow("company choice") << "Laskuttava yritys"
+                                    << "Valitse";
+    QTest::newRow("new company") << "Laskuttava yritys"
+                                 << "Lisää uusi";
+    QTest::newRow("company deletion") << "Laskuttava yritys"
+                                      << "Poista";
 }
 
 void TestInvoiceData::commandsEndTheEditFirst()
@@ -243,7 +250,8 @@ void TestInvoiceData::closingAsksFirst()
     writeNewInvoice();
     {
         ModalScript script;
-        script.expectMessage(QStringLiteral("Vahvista"), discardQuestion, QStringLiteral("Peruuta"));
+        script.expectMessage(QStringLiteral("Vahvista"), discardQuestion,
+                             QStringLiteral("Peruuta"));
         runMenu(*m_window, QStringLiteral("Tiedosto"), QStringLiteral("Sulje ohjelma"));
         QVERIFY2(script.ok(), script.report());
     }
@@ -348,7 +356,8 @@ void TestInvoiceData::mailFromAnEmptyPeriod()
     m_window = std::make_unique<TformMain>(m_desktop->folders, QString());
     const QByteArray failure = startWindow(*m_window);
     QVERIFY2(failure.isEmpty(), failure);
-    QAction *mail = m_window->menuAction(QStringLiteral("Lasku"), QStringLiteral("Lähetä sähköpostilla"));
+    QAction *mail =
+        m_window->menuAction(QStringLiteral("Lasku"), QStringLiteral("Lähetä sähköpostilla"));
     QVERIFY(!mail->isEnabled());
     // Even reached some other way, the command writes no blank PDF.
     ModalScript script;

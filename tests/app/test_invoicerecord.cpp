@@ -110,14 +110,27 @@ void TestInvoiceRecord::firstInvoiceOfAPeriod_data()
     QTest::addColumn<QString>("reference"); // empty: refused with `refusal`
     QTest::addColumn<QString>("refusal");
     const QString notANumber = QStringLiteral(" ei ole numero!");
-    QTest::newRow("18001") << "18001" << "180014" << "";
-    QTest::newRow("blanks around") << " 18001 " << "180014" << "";
-    QTest::newRow("past 32 bits") << "3000000000" << "30000000009" << "";
-    QTest::newRow("not a number") << "abc" << "" << "abc" + notANumber;
-    QTest::newRow("negative") << "-5" << "" << "-5" + notANumber;
-    QTest::newRow("plus sign") << "+5" << "" << "+5" + notANumber;
+    QTest::newRow("18001") << "18001"
+                           << "180014"
+                           << "";
+    QTest::newRow("blanks around") << " 18001 "
+                                   << "180014"
+                                   << "";
+    QTest::newRow("past 32 bits") << "3000000000"
+                                  << "30000000009"
+                                  << "";
+    QTest::newRow("not a number") << "abc"
+                                  << ""
+                                  << "abc" + notANumber;
+    QTest::newRow("negative") << "-5"
+                              << ""
+                              << "-5" + notANumber;
+    QTest::newRow("plus sign") << "+5"
+                               << ""
+                               << "+5" + notANumber;
     QTest::newRow("past 64 bits")
-        << "9223372036854775808" << ""
+        << "9223372036854775808"
+        << ""
         << "Numero 9223372036854775808 on liian suuri laskun numeroksi: viitenumeroon mahtuu "
            "enintään 9223372036854775807.";
 }

@@ -1,6 +1,6 @@
 #include "billing/bankbarcode.h"
-#include "billing/numbers.h"
 #include "billing/duedate.h"
+#include "billing/numbers.h"
 #include "billing/referencenumber.h"
 #include "billing/rowarithmetic.h"
 
@@ -497,18 +497,19 @@ void TestInvoiceLogic::vatPerRate_data()
 
     QTest::newRow("today's rates, one included")
         << QStringList{"3|1000,00|25,5", "1|347,75|25,5", "2|12,40|13,5", "1|9,90|10",
-                       "1|50,00|0", "1|12,55|-25,5", "|kirjoitus|"}
+                       "1|50,00|0",      "1|12,55|-25,5", "|kirjoitus|"}
         << QStringList{"25,5|3357,75|856,23", "13,5|24,80|3,35", "10|9,90|0,99", "0|50,00|0,00"};
     QTest::newRow("same rate, written differently")
-        << QStringList{"1|10,00|24", "1|10,00|24,0", "1|12,40|-24"}
-        << QStringList{"24|30,00|7,20"};
-    QTest::newRow("credit rows")
-        << QStringList{"-2|10,00|25,5", "1|10,00|25,5"} << QStringList{"25,5|-10,00|-2,55"};
+        << QStringList{"1|10,00|24", "1|10,00|24,0", "1|12,40|-24"} << QStringList{"24|30,00|7,20"};
+    QTest::newRow("credit rows") << QStringList{"-2|10,00|25,5", "1|10,00|25,5"}
+                                 << QStringList{"25,5|-10,00|-2,55"};
 
     // Thirty rows of a third of a cent in each of three rates: every line and total agree.
     QStringList odd;
     for (int r = 0; r < 30; ++r)
-        odd << QStringLiteral("1|0,0%1|%2").arg(r % 9 + 1).arg(QStringList{"25,5", "13,5", "-10"}.at(r % 3));
+        odd << QStringLiteral("1|0,0%1|%2")
+                   .arg(r % 9 + 1)
+                   .arg(QStringList{"25,5", "13,5", "-10"}.at(r % 3));
     QTest::newRow("sub-cent rows") << odd << QStringList();
 }
 
@@ -547,7 +548,8 @@ void TestInvoiceLogic::renumbering_data()
     QTest::addColumn<int>("next");
 
     const QString all(25, u'x');
-    QTest::newRow("gap kept, next below the last") << 4 << "x.x" + QString(22, u'.') << QList<int>{1, 3} << 4;
+    QTest::newRow("gap kept, next below the last")
+        << 4 << "x.x" + QString(22, u'.') << QList<int>{1, 3} << 4;
     QTest::newRow("first rows") << 1 << "xxx" + QString(22, u'.') << QList<int>{1, 2, 3} << 4;
     QTest::newRow("last row only") << 2 << QString(24, u'.') + "x" << QList<int>{25} << 26;
     QTest::newRow("all rows") << 26 << all << oneTo(25) << 26;

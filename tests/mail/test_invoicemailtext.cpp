@@ -204,8 +204,10 @@ void TestInvoiceMailText::headingsEndWhereValuesEnd_data()
     QTest::addColumn<PrintLanguage>("language");
     QTest::addColumn<QList<int>>("headingEnds");
 
-    QTest::newRow("Finnish") << PrintLanguage::Finnish << QList<int>{5, 39, 45, 55, 63, 75, 90, 105};
-    QTest::newRow("English") << PrintLanguage::English << QList<int>{7, 39, 46, 55, 63, 75, 90, 105};
+    QTest::newRow("Finnish") << PrintLanguage::Finnish
+                             << QList<int>{5, 39, 45, 55, 63, 75, 90, 105};
+    QTest::newRow("English") << PrintLanguage::English
+                             << QList<int>{7, 39, 46, 55, 63, 75, 90, 105};
 }
 
 void TestInvoiceMailText::headingsEndWhereValuesEnd()

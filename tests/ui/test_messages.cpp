@@ -1,9 +1,9 @@
+#include "billing/numbers.h"
 #include "storage/error.h"
 #include "storage/secret.h"
 #include "support/modalscript.h"
 #include "ui/command.h"
 #include "ui/messages.h"
-#include "billing/numbers.h"
 
 #include <QApplication>
 #include <QInputDialog>
