@@ -130,9 +130,13 @@ int messageDialog(const QString &text, MessageKind kind, QMessageBox::StandardBu
     box.setEscapeButton(cancel ? cancel : ok);
     placeButtons(box, ordered);
 
+    // The box itself reports its escape button when it is closed with the window's close
+    // button; only a button really pressed (Escape presses one) counts, closing is Cancel.
+    QAbstractButton *pressed = nullptr;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box,
+                     [&pressed](QAbstractButton *button) { pressed = button; });
     showModal(box);
-    QAbstractButton *pressed = box.clickedButton();
-    if (!pressed || (pressed == box.escapeButton() && !cancel && !ok))
+    if (!pressed)
         return mrCancel;
     return pressed->property("kvartixResult").toInt();
 }

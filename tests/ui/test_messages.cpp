@@ -61,6 +61,8 @@ private slots:
     void captionsByKind();
     void buttonsTakeCaptionsInOrder();
     void escapeAndClose();
+    void closingWithoutAButton_data();
+    void closingWithoutAButton();
     void buttonOrderOnEveryDesktop_data();
     void buttonOrderOnEveryDesktop();
     void plainMessage();
@@ -192,6 +194,41 @@ void TestMessages::escapeAndClose()
     QCOMPARE(messageDialog(QStringLiteral("c"), MessageKind::Confirmation,
                            QMessageBox::Ok | QMessageBox::Cancel, {}),
              int(mrCancel));
+    QVERIFY2(script.ok(), script.report());
+}
+
+void TestMessages::closingWithoutAButton_data()
+{
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<bool>("escape"); // false: the window's close button
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK only, close button") << false << false << int(mrCancel);
+    QTest::newRow("OK only, Escape presses OK") << false << true << int(mrOk);
+    QTest::newRow("OK and Cancel, close button") << true << false << int(mrCancel);
+    QTest::newRow("OK and Cancel, Escape presses Cancel") << true << true << int(mrCancel);
+}
+
+void TestMessages::closingWithoutAButton()
+{
+    QFETCH(bool, withCancel);
+    QFETCH(bool, escape);
+    QFETCH(int, result);
+    ModalScript script;
+    script.expect(QStringLiteral("closed"), [&](QDialog &dialog) {
+        dialog.show();
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close(); // as the window manager's close button does
+        if (dialog.isVisible())
+            script.fail(QStringLiteral("the box stayed open"));
+        return dialog.result();
+    });
+    const QMessageBox::StandardButtons buttons =
+        withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+    QCOMPARE(messageDialog(QStringLiteral("Tallennetaanko?"), MessageKind::Information, buttons,
+                           {QStringLiteral("Jatka"), QStringLiteral("Peruuta")}),
+             result);
     QVERIFY2(script.ok(), script.report());
 }
 
