@@ -28,6 +28,15 @@ void inform(const QString &text)
     messageDialog(text, MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
 }
 
+// Periods belong to the active company; before the first company there is none to pick from.
+bool informIfNoCompany(const Workspace &ws)
+{
+    if (ws.mainFDQuery.recNo() > 0)
+        return false;
+    inform(QStringLiteral("Laskuttava yritys puuttuu: lisää ensin yritys."));
+    return true;
+}
+
 // Characters as the user counts them: a pair of surrogates is one character.
 qsizetype characterCount(const QString &text)
 {
@@ -44,6 +53,8 @@ PeriodCommands::PeriodCommands(Workspace &workspace, MainView &view, InvoiceEdit
 
 int PeriodCommands::selectKausi()
 {
+    if (informIfNoCompany(m_ws))
+        return -1;
     const int fontSize = 10;
     const int width = 20 * (fontSize - 2);
     m_formSelect.setWindowTitle(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));
@@ -96,7 +107,7 @@ QString PeriodCommands::refusedNameReason(const QString &name) const
     const QString unsafe = unsafeFileNameReason(name);
     if (!unsafe.isEmpty())
         return QStringLiteral("Kauden nimi ei kelpaa tiedoston nimeksi: %1!").arg(unsafe);
-    if (name == m_ws.mainFDQuery.text(QStringLiteral("Tietokanta")))
+    if (m_ws.mainFDQuery.recNo() > 0 && name == m_ws.mainFDQuery.text(QStringLiteral("Tietokanta")))
         return QStringLiteral("Kauden nimi ei voi olla sama kuin yrityksen tietokannan nimi!");
     return {};
 }

@@ -21,7 +21,10 @@ public:
     PeriodCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
                    TformSelect &formSelect, QObject *parent = nullptr);
 
-    /** The chosen row of the period data set, or -1 when the user cancelled. */
+    /**
+     * The chosen row of the period data set, or -1 when the user cancelled; also -1, after
+     * saying so, when there is no company to pick a period of.
+     */
     int selectKausi();
 
     void menuValitseKausiClick();

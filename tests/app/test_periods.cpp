@@ -29,6 +29,7 @@ const QString deleteWarning = QStringLiteral(
     "Laskutuskauden poisto:\r- Poista kausi vain jos olet juuri määritellyt\r  UUDEN kauden ja "
     "jonka nimen annoit väärin.\r- ET VOI POISTAA KAUTTA JOKA ON JO KÄYTÖSSSÄ!");
 const QString inUse = QStringLiteral("KAUSI ON JO KÄYTÖSSÄ!\rVOIT POISTAA VAIN TYHJÄN KAUDEN!");
+const QString noCompany = QStringLiteral("Laskuttava yritys puuttuu: lisää ensin yritys.");
 
 /** Alku Oy with these periods, each with its number of invoices. */
 Desktop::Company addAlku(Desktop &desktop, const QList<std::pair<QString, int>> &periods)
@@ -119,6 +120,9 @@ private slots:
     void deleteEmptyPeriod_data();
     void deleteEmptyPeriod();
     void deleteOnlyPeriod();
+
+    void withoutCompany_data();
+    void withoutCompany();
 };
 
 void TestPeriods::firstStartAsksAgainForRefusedName()
@@ -557,6 +561,54 @@ void TestPeriods::deleteOnlyPeriod()
     runMenu(window, menu, QStringLiteral(" Lisää uusi"));
     QVERIFY2(script.ok(), script.report());
     verifyCurrent(window, desktop, QStringLiteral("2025"), 0);
+}
+
+void TestPeriods::withoutCompany_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("choose") << QStringLiteral("Näytä/Valitse");
+    QTest::newRow("add") << QStringLiteral(" Lisää uusi");
+    QTest::newRow("delete") << QStringLiteral("Poista kausi");
+}
+
+void TestPeriods::withoutCompany()
+{
+    QFETCH(QString, item);
+
+    // The user declined the first company: the menu is there, no company is.
+    Desktop desktop;
+    TformMain window(desktop.folders, QString());
+    {
+        ModalScript start;
+        start.expectMessage(confirm,
+                            QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
+                            QStringLiteral("Peruuta"));
+        start.expect(QStringLiteral("empty database"),
+                     [](QDialog &dialog) { return pressButton(dialog, ok); });
+        window.StartTimer();
+        QVERIFY2(start.ok(), start.report());
+    }
+    const QStringList entries = desktop.dataFolderEntries();
+
+    ModalScript script;
+    if (item == QStringLiteral("Poista kausi"))
+        expectDeleteStart(script);
+    if (item == QStringLiteral(" Lisää uusi")) {
+        // The name checks come first, then the connection check stops the command.
+        script.expectInput(inputCaption, inputLabel, QStringLiteral("2024"));
+        script.expectMessage(confirm, QStringLiteral("Onko 2024 oikein?"), QStringLiteral("Kyllä"));
+        script.expectPlain(QStringLiteral("Not connected"));
+    } else {
+        script.expectMessage(info, noCompany, ok);
+    }
+    runMenu(window, menu, item);
+    QVERIFY2(script.ok(), script.report());
+
+    QCOMPARE(desktop.dataFolderEntries(), entries);
+    QVERIFY(!window.workspace().yritysFDConnection.isConnected());
+    QVERIFY(!window.workspace().laskuFDConnection.isConnected());
+    QVERIFY(!window.isInvoicePageShown());
+    QCOMPARE(window.windowTitle(), QStringLiteral("   Laskutus"));
 }
 
 QTEST_MAIN(TestPeriods)
