@@ -124,6 +124,8 @@ bool StartupSequence::openPeriod()
         return false;
     }
     periods.last();
+    // A missing period file is said and left closed; the start goes on, so that the menu can
+    // delete or replace the period.
     m_commands.periods.openCurrentPeriod();
     return true;
 }
@@ -169,7 +171,9 @@ void StartupSequence::openRegisters()
 void StartupSequence::showInvoicePage()
 {
     m_view.showInvoicePage();
-    m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
+    // A period whose file is missing was left closed; the page then says there is no period.
+    if (m_ws.laskuFDConnection.isConnected())
+        m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
     m_editor.setLaskuLocked(true);
     readInterestRate(m_ws, m_ws.activeYritysID());
     m_editor.page().buttonUusiLasku->setFocus();

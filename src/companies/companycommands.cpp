@@ -221,7 +221,7 @@ void CompanyCommands::menuYritysValitseClick()
     companies.setRecNo(row);
     const QString nimiA = companies.text(QStringLiteral("NimiA"));
     QDir().mkpath(m_ws.activeCompanyFolder());
-    if (!QFileInfo::exists(m_ws.companyDatabasePath())) {
+    if (!holdsDatabase(m_ws.companyDatabasePath())) {
         inform(QStringLiteral("Yritystietokantaa ") + companies.text(QStringLiteral("Tietokanta")) +
                QStringLiteral(" ei löydy!"));
         // The previous company stays the active one, with its own files open.
@@ -252,9 +252,10 @@ void CompanyCommands::menuYritysValitseClick()
         return;
     }
     m_ws.kausiFDQuery.first();
-    m_periods.openCurrentPeriod();
+    const bool periodOpen = m_periods.openCurrentPeriod();
     openRegistersAndLastInvoice();
-    m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
+    if (periodOpen)
+        m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
     readInterestRate(m_ws, m_ws.activeYritysID());
     if (!m_view.isInvoicePageShown()) {
         m_editor.setLaskuLocked(true);
@@ -343,16 +344,17 @@ void CompanyCommands::menuYritysUusiClick()
 
     DataSet &periods = m_ws.kausiFDQuery;
     periods.open();
+    bool hasPeriod = false;
     if (periods.isEmpty()) {
         m_periods.menuLisääKausiClick();
         periods.last();
+        hasPeriod = !periods.isEmpty();
     } else {
         // A company database left in the folder brings its periods: the last one is opened.
         periods.last();
-        m_periods.openCurrentPeriod();
+        hasPeriod = m_periods.openCurrentPeriod();
     }
-    const bool hasPeriod = !periods.isEmpty();
-    if (!hasPeriod)
+    if (periods.isEmpty())
         inform(QStringLiteral("Tietokannassa ei ole laskutuskausia.Lisää uusi kausi, menu "
                               "Laskutuskausi->Lisää uusi"),
                QStringLiteral("Ok"));

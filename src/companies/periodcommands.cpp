@@ -37,6 +37,13 @@ bool informIfNoCompany(const Workspace &ws)
     return true;
 }
 
+void informMissingFile(const QString &kausi, const QString &path)
+{
+    inform(QStringLiteral("Laskutuskauden %1 tietokanta puuttuu tai on tyhjä:\r%2\rKautta ei voi "
+                          "avata; sen voi poistaa valikosta Laskutuskausi - Poista kausi.")
+               .arg(kausi, QDir::toNativeSeparators(path)));
+}
+
 // Characters as the user counts them: a pair of surrogates is one character.
 qsizetype characterCount(const QString &text)
 {
@@ -70,11 +77,27 @@ int PeriodCommands::selectKausi()
     return m_formSelect.RecordNo;
 }
 
-void PeriodCommands::openCurrentPeriod()
+QString PeriodCommands::currentPeriodPath() const
 {
-    const QString path = m_ws.periodDatabasePath(m_ws.kausiFDQuery.text(kausiField));
-    m_ws.laskuFDConnection.open(path);
+    return m_ws.periodDatabasePath(m_ws.kausiFDQuery.text(kausiField));
+}
+
+void PeriodCommands::openPeriodDatabase()
+{
+    m_ws.laskuFDConnection.open(currentPeriodPath());
     m_ws.laskuFDQuery.open();
+}
+
+bool PeriodCommands::openCurrentPeriod()
+{
+    const QString path = currentPeriodPath();
+    if (!holdsDatabase(path)) {
+        informMissingFile(m_ws.kausiFDQuery.text(kausiField), path);
+        closePeriod();
+        return false;
+    }
+    openPeriodDatabase();
+    return true;
 }
 
 void PeriodCommands::closePeriod()
@@ -94,11 +117,19 @@ void PeriodCommands::showLastInvoice()
 
 void PeriodCommands::menuValitseKausiClick()
 {
+    DataSet &periods = m_ws.kausiFDQuery;
+    const int current = periods.recNo();
     if (selectKausi() < 0)
         return;
+    // A period without its file can't be opened: the current period and the editor stay.
+    if (!holdsDatabase(currentPeriodPath())) {
+        informMissingFile(periods.text(kausiField), currentPeriodPath());
+        periods.setRecNo(current);
+        return;
+    }
     m_editor.clearLasku();
-    m_editor.setKausiText(m_ws.kausiFDQuery.text(kausiField));
-    openCurrentPeriod();
+    m_editor.setKausiText(periods.text(kausiField));
+    openPeriodDatabase();
     showLastInvoice();
 }
 
@@ -183,7 +214,7 @@ void PeriodCommands::menuLisääKausiClick()
     periods.refresh();
     periods.last();
 
-    openCurrentPeriod();
+    openPeriodDatabase();
     if (!m_ws.asiakasFDQuery.isOpen())
         m_ws.asiakasFDQuery.open();
     if (!m_ws.tuoteFDQuery.isOpen())
@@ -214,8 +245,8 @@ void PeriodCommands::menuPoistaKausiClick()
     auto reopenCurrent = [&] {
         periods.setRecNo(current);
         if (hadPeriod && current > 0) {
-            openCurrentPeriod();
-            invoices.setRecNo(shownInvoice);
+            if (openCurrentPeriod())
+                invoices.setRecNo(shownInvoice);
         } else {
             m_ws.laskuFDConnection.close();
         }
@@ -227,13 +258,16 @@ void PeriodCommands::menuPoistaKausiClick()
     }
     const QString name = periods.text(kausiField);
     const QVariant kausiId = periods.value(QStringLiteral("KausiID"));
+    // A period whose file is gone (or was left empty) holds no invoices: it can be deleted.
+    const bool hasFile = holdsDatabase(currentPeriodPath());
     try {
-        openCurrentPeriod();
+        if (hasFile)
+            openPeriodDatabase();
     } catch (...) {
         reopenCurrent();
         throw;
     }
-    if (!invoices.isEmpty()) {
+    if (hasFile && !invoices.isEmpty()) {
         inform(QStringLiteral("KAUSI ON JO KÄYTÖSSÄ!\rVOIT POISTAA VAIN TYHJÄN KAUDEN!"));
         reopenCurrent();
         return;
@@ -261,9 +295,10 @@ void PeriodCommands::menuPoistaKausiClick()
         closePeriod();
     } else {
         m_editor.clearLasku();
-        openCurrentPeriod();
-        showLastInvoice();
-        m_editor.setKausiText(periods.text(kausiField));
+        if (openCurrentPeriod()) {
+            showLastInvoice();
+            m_editor.setKausiText(periods.text(kausiField));
+        }
     }
     QFile::remove(removedFile);
 }

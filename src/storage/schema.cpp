@@ -3,8 +3,6 @@
 #include "storage/connection.h"
 #include "storage/transaction.h"
 
-#include <QFileInfo>
-
 namespace kvartix {
 
 void createYritysTable(Connection &connection)
@@ -122,9 +120,11 @@ namespace {
 template <typename... Create>
 void createDatabase(Connection &connection, const QString &path, Create... create)
 {
-    if (QFileInfo::exists(path))
+    // An empty file holds no database (a failed open once left such files behind): its tables
+    // are made as for a missing one.
+    if (holdsDatabase(path))
         return;
-    connection.open(path);
+    connection.open(path, OpenMode::CreateIfMissing);
     Transaction transaction(connection);
     (create(connection), ...);
     transaction.commit();

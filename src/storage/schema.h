@@ -14,7 +14,8 @@ void createTuoteTable(Connection &connection);
 void createLaskuTable(Connection &connection);
 
 // Each points its connection at `path` and creates the file's tables; it does nothing when
-// the file exists already. The tables of one file are created together or not at all.
+// the file holds a database already (an empty file counts as missing). The tables of one file
+// are created together or not at all.
 void createMainDatabase(Connection &mainConnection, const QString &path);
 void createYritysDatabase(Connection &companyConnection, const QString &path);
 void createKausiDatabase(Connection &periodConnection, const QString &path);

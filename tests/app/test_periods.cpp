@@ -7,6 +7,7 @@
 #include "support/modalscript.h"
 
 #include <QAction>
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -30,6 +31,38 @@ const QString deleteWarning = QStringLiteral(
     "jonka nimen annoit väärin.\r- ET VOI POISTAA KAUTTA JOKA ON JO KÄYTÖSSSÄ!");
 const QString inUse = QStringLiteral("KAUSI ON JO KÄYTÖSSÄ!\rVOIT POISTAA VAIN TYHJÄN KAUDEN!");
 const QString noCompany = QStringLiteral("Laskuttava yritys puuttuu: lisää ensin yritys.");
+
+/** What the period commands say of a period whose database file is gone or empty. */
+QString missingFile(const Desktop &desktop, const QString &period)
+{
+    return QStringLiteral("Laskutuskauden %1 tietokanta puuttuu tai on tyhjä:\r%2\rKautta ei "
+                          "voi avata; sen voi poistaa valikosta Laskutuskausi - Poista kausi.")
+        .arg(period, QDir::toNativeSeparators(desktop.companyFile(1, period + ".db")));
+}
+
+/** Takes a period's database file away, or leaves it empty as a failed open once did. */
+void spoilFile(const Desktop &desktop, const QString &period, bool leaveEmpty)
+{
+    QFile file(desktop.companyFile(1, period + QStringLiteral(".db")));
+    QVERIFY(leaveEmpty ? file.resize(0) : file.remove());
+}
+
+/** The two ways a period's file can be unusable, for the tests of a missing file. */
+void missingFileRows()
+{
+    QTest::addColumn<bool>("leftEmpty");
+    QTest::newRow("file missing") << false;
+    QTest::newRow("empty file left behind") << true;
+}
+
+/** The period's file is as spoilFile() left it: nothing was made or written. */
+void verifyStillSpoiled(const Desktop &desktop, const QString &period, bool leftEmpty)
+{
+    const QFileInfo file(desktop.companyFile(1, period + QStringLiteral(".db")));
+    QCOMPARE(file.exists(), leftEmpty);
+    if (leftEmpty)
+        QCOMPARE(file.size(), 0);
+}
 
 /** Alku Oy with these periods, each with its number of invoices. */
 Desktop::Company addAlku(Desktop &desktop, const QList<std::pair<QString, int>> &periods)
@@ -115,7 +148,6 @@ private slots:
     void deleteUsedPeriodRefused();
     void deleteStopped_data();
     void deleteStopped();
-    void deleteFailureKeepsCurrentPeriod_data();
     void deleteFailureKeepsCurrentPeriod();
     void deleteEmptyPeriod_data();
     void deleteEmptyPeriod();
@@ -123,6 +155,13 @@ private slots:
 
     void withoutCompany_data();
     void withoutCompany();
+
+    void chooseMissingFile_data() { missingFileRows(); }
+    void chooseMissingFile();
+    void missingFileAtStartCanBeDeleted_data() { missingFileRows(); }
+    void missingFileAtStartCanBeDeleted();
+    void deleteEarlierPeriodWithoutFile_data() { missingFileRows(); }
+    void deleteEarlierPeriodWithoutFile();
 };
 
 void TestPeriods::firstStartAsksAgainForRefusedName()
@@ -448,27 +487,13 @@ void TestPeriods::deleteStopped()
     QCOMPARE(window.invoicePage().vleTiedot->item(1, 1)->text(), QStringLiteral("18002"));
 }
 
-void TestPeriods::deleteFailureKeepsCurrentPeriod_data()
-{
-    QTest::addColumn<bool>("fileMissing");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("period file missing") << true << QStringLiteral("no such table: Lasku");
-    QTest::newRow("row can't be deleted") << false << QStringLiteral("levy täynnä");
-}
-
 void TestPeriods::deleteFailureKeepsCurrentPeriod()
 {
-    QFETCH(bool, fileMissing);
-    QFETCH(QString, error);
-
     Desktop desktop;
     addAlku(desktop, {{QStringLiteral("2022"), 0}, {QStringLiteral("2024"), 1}});
-    if (fileMissing)
-        QVERIFY(QFile::remove(desktop.companyFile(1, QStringLiteral("2022.db"))));
-    else
-        Desktop::execute(desktop.companyFile(1, QStringLiteral("alku.db")),
-                         QStringLiteral("CREATE TRIGGER levy BEFORE DELETE ON Laskutuskausi "
-                                        "BEGIN SELECT RAISE(ABORT, 'levy täynnä'); END"));
+    Desktop::execute(desktop.companyFile(1, QStringLiteral("alku.db")),
+                     QStringLiteral("CREATE TRIGGER levy BEFORE DELETE ON Laskutuskausi "
+                                    "BEGIN SELECT RAISE(ABORT, 'levy täynnä'); END"));
     TformMain window(desktop.folders, QString());
     QByteArray failure = startWindow(window);
     QVERIFY2(failure.isEmpty(), failure);
@@ -476,10 +501,9 @@ void TestPeriods::deleteFailureKeepsCurrentPeriod()
     ModalScript script;
     expectDeleteStart(script);
     expectPick(script, pickCaption, QStringLiteral("2022"));
-    if (!fileMissing)
-        script.expectMessage(confirm, QStringLiteral("Haluatko varmasti poistaa kauden: 2022"),
-                             QStringLiteral("Poista"));
-    script.expectPlain(error);
+    script.expectMessage(confirm, QStringLiteral("Haluatko varmasti poistaa kauden: 2022"),
+                         QStringLiteral("Poista"));
+    script.expectPlain(QStringLiteral("levy täynnä"));
     runMenu(window, menu, QStringLiteral("Poista kausi"));
     QVERIFY2(script.ok(), script.report());
 
@@ -609,6 +633,85 @@ void TestPeriods::withoutCompany()
     QVERIFY(!window.workspace().laskuFDConnection.isConnected());
     QVERIFY(!window.isInvoicePageShown());
     QCOMPARE(window.windowTitle(), QStringLiteral("   Laskutus"));
+}
+
+void TestPeriods::chooseMissingFile()
+{
+    QFETCH(bool, leftEmpty);
+    Desktop desktop;
+    addAlku(desktop, {{QStringLiteral("2023"), 2}, {QStringLiteral("2024"), 3}});
+    spoilFile(desktop, QStringLiteral("2023"), leftEmpty);
+    TformMain window(desktop.folders, QString());
+    QByteArray failure = startWindow(window);
+    QVERIFY2(failure.isEmpty(), failure);
+    window.workspace().laskuFDQuery.setRecNo(2);
+    window.editor().loadLasku();
+
+    ModalScript script;
+    expectPick(script, pickCaption, QStringLiteral("2023"));
+    script.expectMessage(info, missingFile(desktop, QStringLiteral("2023")), ok);
+    runMenu(window, menu, QStringLiteral("Näytä/Valitse"));
+    QVERIFY2(script.ok(), script.report());
+
+    verifyStillSpoiled(desktop, QStringLiteral("2023"), leftEmpty);
+    verifyCurrent(window, desktop, QStringLiteral("2024"), 3);
+    QCOMPARE(window.workspace().laskuFDQuery.recNo(), 2);
+    QCOMPARE(window.invoicePage().vleTiedot->item(1, 1)->text(), QStringLiteral("18002"));
+}
+
+void TestPeriods::missingFileAtStartCanBeDeleted()
+{
+    QFETCH(bool, leftEmpty);
+    Desktop desktop;
+    addAlku(desktop, {{QStringLiteral("2023"), 2}, {QStringLiteral("2024"), 0}});
+    spoilFile(desktop, QStringLiteral("2024"), leftEmpty);
+    TformMain window(desktop.folders, QString());
+
+    // The start goes on without a period, so that the menu can mend it.
+    ModalScript script;
+    script.expectMessage(info, missingFile(desktop, QStringLiteral("2024")), ok);
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+    QVERIFY(window.isInvoicePageShown());
+    verifyNoPeriodOpen(window);
+    verifyStillSpoiled(desktop, QStringLiteral("2024"), leftEmpty);
+    if (QTest::currentTestFailed())
+        return;
+
+    expectDeleteStart(script);
+    expectPick(script, pickCaption, QStringLiteral("2024"));
+    script.expectMessage(confirm, QStringLiteral("Haluatko varmasti poistaa kauden: 2024"),
+                         QStringLiteral("Poista"));
+    runMenu(window, menu, QStringLiteral("Poista kausi"));
+    QVERIFY2(script.ok(), script.report());
+
+    QCOMPARE(periodNames(window), QStringList{QStringLiteral("2023")});
+    QVERIFY(!QFileInfo::exists(desktop.companyFile(1, QStringLiteral("2024.db"))));
+    verifyCurrent(window, desktop, QStringLiteral("2023"), 2);
+    QCOMPARE(window.invoicePage().vleTiedot->item(1, 1)->text(), QStringLiteral("18002"));
+}
+
+void TestPeriods::deleteEarlierPeriodWithoutFile()
+{
+    QFETCH(bool, leftEmpty);
+    Desktop desktop;
+    addAlku(desktop, {{QStringLiteral("2022"), 0}, {QStringLiteral("2024"), 1}});
+    spoilFile(desktop, QStringLiteral("2022"), leftEmpty);
+    TformMain window(desktop.folders, QString());
+    QByteArray failure = startWindow(window);
+    QVERIFY2(failure.isEmpty(), failure);
+
+    ModalScript script;
+    expectDeleteStart(script);
+    expectPick(script, pickCaption, QStringLiteral("2022"));
+    script.expectMessage(confirm, QStringLiteral("Haluatko varmasti poistaa kauden: 2022"),
+                         QStringLiteral("Poista"));
+    runMenu(window, menu, QStringLiteral("Poista kausi"));
+    QVERIFY2(script.ok(), script.report());
+
+    QCOMPARE(periodNames(window), QStringList{QStringLiteral("2024")});
+    QVERIFY(!QFileInfo::exists(desktop.companyFile(1, QStringLiteral("2022.db"))));
+    verifyCurrent(window, desktop, QStringLiteral("2024"), 1);
 }
 
 QTEST_MAIN(TestPeriods)

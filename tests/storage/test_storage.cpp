@@ -58,6 +58,8 @@ private slots:
     void valuesAreBoundNotPasted();
     void exclusiveFileIsLockedForASecondConnection();
     void normalLockingSharesTheFile();
+    void openingNeverCreatesAFile_data();
+    void openingNeverCreatesAFile();
     void unsafeFileNames_data();
     void unsafeFileNames();
 
@@ -191,7 +193,8 @@ void TestStorage::identifiersNeedAnOpenConnection()
 void TestStorage::nextLaskuIDTakesTheLastRow()
 {
     Workspace ws;
-    ws.yritysFDConnection.open(path(QStringLiteral("company-for-ids.db")));
+    ws.yritysFDConnection.open(path(QStringLiteral("company-for-ids.db")),
+                               OpenMode::CreateIfMissing);
     createKausiDatabase(ws.laskuFDConnection, path(QStringLiteral("ids-period.db")));
     ws.laskuFDQuery.open();
     QCOMPARE(nextLaskuID(ws), 1);
@@ -214,7 +217,7 @@ void TestStorage::nextLaskuIDTakesTheLastRow()
 void TestStorage::refreshKeepsTheCurrentRow()
 {
     Connection connection(Locking::Normal);
-    connection.open(path(QStringLiteral("refresh.db")));
+    connection.open(path(QStringLiteral("refresh.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
     for (int id = 1; id <= 3; ++id)
         connection.execute(QStringLiteral("insert into T values (:id, :name)"),
@@ -243,13 +246,13 @@ void TestStorage::refreshKeepsTheCurrentRow()
 void TestStorage::repointingClosesTheDataSets()
 {
     Connection connection(Locking::Normal);
-    connection.open(path(QStringLiteral("first.db")));
+    connection.open(path(QStringLiteral("first.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY)"));
     connection.execute(QStringLiteral("insert into T values (1)"));
     DataSet data(connection, QStringLiteral("SELECT * FROM T"));
     data.open();
     QVERIFY(data.isOpen());
-    connection.open(path(QStringLiteral("second.db")));
+    connection.open(path(QStringLiteral("second.db")), OpenMode::CreateIfMissing);
     QVERIFY(!data.isOpen());
     QCOMPARE(data.recordCount(), 0);
     connection.close();
@@ -281,7 +284,7 @@ void TestStorage::failingStatementLeavesTheRowAsItWas()
 void TestStorage::nestedTransactions()
 {
     Connection connection(Locking::Normal);
-    connection.open(path(QStringLiteral("nested.db")));
+    connection.open(path(QStringLiteral("nested.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY)"));
     {
         Transaction outer(connection);
@@ -298,7 +301,7 @@ void TestStorage::nestedTransactions()
 void TestStorage::valuesAreBoundNotPasted()
 {
     Connection connection(Locking::Normal);
-    connection.open(path(QStringLiteral("bound.db")));
+    connection.open(path(QStringLiteral("bound.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
     const QString tricky = QStringLiteral("O'Brien\"; DROP TABLE T; -- ä € \u00bd");
     connection.execute(QStringLiteral("insert into T values (1, :name)"),
@@ -336,6 +339,38 @@ void TestStorage::normalLockingSharesTheFile()
     Connection second(Locking::Normal);
     second.open(file);
     QCOMPARE(tablesOf(second).size(), 3);
+}
+
+void TestStorage::openingNeverCreatesAFile_data()
+{
+    QTest::addColumn<bool>("leftEmpty"); // false: no file at all
+    QTest::newRow("missing") << false;
+    QTest::newRow("empty, as a failed open left it") << true;
+}
+
+void TestStorage::openingNeverCreatesAFile()
+{
+    QFETCH(bool, leftEmpty);
+    const QString file = path(QStringLiteral("gone-%1.db").arg(QTest::currentDataTag()));
+    if (leftEmpty) {
+        QFile empty(file);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    Connection connection(Locking::Exclusive);
+    try {
+        connection.open(file);
+        QFAIL("a missing database must not be opened");
+    } catch (const MissingDatabaseError &error) {
+        QCOMPARE(error.path(), file);
+        QVERIFY(error.message().contains(QDir::toNativeSeparators(file)));
+    }
+    QVERIFY(!connection.isConnected());
+    QCOMPARE(QFileInfo::exists(file), leftEmpty);
+    QCOMPARE(QFileInfo(file).size(), 0);
+
+    // Where the program means to create the file, it does, tables and all.
+    createKausiDatabase(connection, file);
+    QCOMPARE(tablesOf(connection), QStringList{QStringLiteral("Lasku")});
 }
 
 void TestStorage::unsafeFileNames_data()
