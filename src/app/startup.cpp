@@ -10,6 +10,7 @@
 #include "registers/customercommands.h"
 #include "registers/productcommands.h"
 #include "storage/schema.h"
+#include "storage/schemaversion.h"
 #include "storage/workspace.h"
 #include "ui/command.h"
 #include "ui/mainview.h"
@@ -44,7 +45,7 @@ void StartupSequence::run()
 
     const QString mainDatabase = m_ws.mainDatabasePath();
     createMainDatabase(m_ws.mainFDConnection, mainDatabase);
-    m_ws.mainFDConnection.open(mainDatabase);
+    openDatabase(m_ws.mainFDConnection, DatabaseKind::Main, mainDatabase);
     m_ws.mainFDQuery.open();
     m_ws.mainFDQuery.first();
 

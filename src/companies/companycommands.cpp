@@ -9,6 +9,7 @@
 #include "storage/identifiers.h"
 #include "storage/rowupdate.h"
 #include "storage/schema.h"
+#include "storage/schemaversion.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
 #include "ui/mainview.h"
@@ -156,7 +157,7 @@ void CompanyCommands::openCompanyDatabase()
 {
     const QString path = m_ws.companyDatabasePath();
     createYritysDatabase(m_ws.yritysFDConnection, path);
-    m_ws.yritysFDConnection.open(path);
+    openDatabase(m_ws.yritysFDConnection, DatabaseKind::Company, path);
 }
 
 void CompanyCommands::setCompanyPdfFolder()
@@ -232,7 +233,7 @@ void CompanyCommands::menuYritysValitseClick()
         // Read aside first: a database that can't be read leaves the previous company active
         // rather than closing its files half-way through the switch.
         Connection probe(Locking::Normal);
-        probe.open(m_ws.companyDatabasePath());
+        openDatabase(probe, DatabaseKind::Company, m_ws.companyDatabasePath());
         probe.query(m_ws.kausiFDQuery.statement());
     } catch (...) {
         returnToCompany(hadCompany ? previous : -1);

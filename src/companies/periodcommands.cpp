@@ -6,6 +6,7 @@
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
 #include "storage/schema.h"
+#include "storage/schemaversion.h"
 #include "storage/workspace.h"
 #include "ui/mainview.h"
 #include "ui/messages.h"
@@ -84,7 +85,7 @@ QString PeriodCommands::currentPeriodPath() const
 
 void PeriodCommands::openPeriodDatabase()
 {
-    m_ws.laskuFDConnection.open(currentPeriodPath());
+    openDatabase(m_ws.laskuFDConnection, DatabaseKind::Period, currentPeriodPath());
     m_ws.laskuFDQuery.open();
 }
 
@@ -127,9 +128,26 @@ void PeriodCommands::menuValitseKausiClick()
         periods.setRecNo(current);
         return;
     }
+    // A file that is refused (made by a newer program) or can't be read leaves the current
+    // period current and open, on the invoice it stood on.
+    DataSet &invoices = m_ws.laskuFDQuery;
+    const QString openPath = m_ws.laskuFDConnection.path();
+    const int shownInvoice = invoices.recNo();
+    try {
+        openPeriodDatabase();
+    } catch (...) {
+        periods.setRecNo(current);
+        if (m_ws.laskuFDConnection.path() != openPath) {
+            m_ws.laskuFDConnection.close();
+            if (!openPath.isEmpty()) {
+                openPeriodDatabase();
+                invoices.setRecNo(shownInvoice);
+            }
+        }
+        throw;
+    }
     m_editor.clearLasku();
     m_editor.setKausiText(periods.text(kausiField));
-    openPeriodDatabase();
     showLastInvoice();
 }
 

@@ -120,10 +120,12 @@ void Connection::open(const QString &path, OpenMode mode)
     close();
     // Where a file should be there, its absence must show, not be papered over with a new
     // empty file that lacks every table.
-    if (mode == OpenMode::Existing && !holdsDatabase(path))
+    if (mode != OpenMode::CreateIfMissing && !holdsDatabase(path))
         throw MissingDatabaseError(path);
-    const int flags =
-        SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
+                      : mode == OpenMode::CreateIfMissing
+                          ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                          : SQLITE_OPEN_READWRITE;
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw);
@@ -131,6 +133,8 @@ void Connection::open(const QString &path, OpenMode mode)
         fail(db.get(), rc, path);
     m_db = std::move(db);
     m_path = path;
+    if (mode == OpenMode::ReadOnly)
+        return;
     try {
         // Full synchronous writing: a crash or power cut never leaves a half-written row.
         execute(QStringLiteral("PRAGMA synchronous=FULL"));

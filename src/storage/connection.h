@@ -30,8 +30,9 @@ enum class Locking {
 };
 
 enum class OpenMode {
-    Existing,       ///< the file must hold a database already; nothing is ever created
-    CreateIfMissing ///< a missing file is created, empty
+    Existing,        ///< the file must hold a database already; nothing is ever created
+    CreateIfMissing, ///< a missing file is created, empty
+    ReadOnly         ///< an existing file, only read: nothing at all is written to it
 };
 
 /**

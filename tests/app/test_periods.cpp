@@ -158,6 +158,8 @@ private slots:
 
     void chooseMissingFile_data() { missingFileRows(); }
     void chooseMissingFile();
+    void chooseUnreadableFile_data();
+    void chooseUnreadableFile();
     void missingFileAtStartCanBeDeleted_data() { missingFileRows(); }
     void missingFileAtStartCanBeDeleted();
     void deleteEarlierPeriodWithoutFile_data() { missingFileRows(); }
@@ -657,6 +659,53 @@ void TestPeriods::chooseMissingFile()
     verifyCurrent(window, desktop, QStringLiteral("2024"), 3);
     QCOMPARE(window.workspace().laskuFDQuery.recNo(), 2);
     QCOMPARE(window.invoicePage().vleTiedot->item(1, 1)->text(), QStringLiteral("18002"));
+}
+
+void TestPeriods::chooseUnreadableFile_data()
+{
+    QTest::addColumn<bool>("newer"); // false: not a database at all
+    QTest::newRow("made by a newer program") << true;
+    QTest::newRow("not a database") << false;
+}
+
+void TestPeriods::chooseUnreadableFile()
+{
+    QFETCH(bool, newer);
+    Desktop desktop;
+    addAlku(desktop, {{QStringLiteral("2023"), 1}, {QStringLiteral("2024"), 3}});
+    const QString file = desktop.companyFile(1, QStringLiteral("2023.db"));
+    if (newer) {
+        Desktop::execute(file, QStringLiteral("PRAGMA user_version = 99"));
+    } else {
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    const QByteArray before = [&] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }();
+    TformMain window(desktop.folders, QString());
+    QByteArray failure = startWindow(window);
+    QVERIFY2(failure.isEmpty(), failure);
+    window.workspace().laskuFDQuery.setRecNo(2);
+    window.editor().loadLasku();
+
+    ModalScript script;
+    expectPick(script, pickCaption, QStringLiteral("2023"));
+    script.expectPlain(newer ? QStringLiteral("Tietokanta \"%1\" on tehty ohjelman uudemmalla "
+                                              "versiolla, eikä tämä versio voi avata sitä.")
+                                   .arg(QDir::toNativeSeparators(file))
+                             : QStringLiteral("file is not a database"));
+    runMenu(window, menu, QStringLiteral("Näytä/Valitse"));
+    QVERIFY2(script.ok(), script.report());
+
+    verifyCurrent(window, desktop, QStringLiteral("2024"), 3);
+    QCOMPARE(window.workspace().laskuFDQuery.recNo(), 2);
+    QCOMPARE(window.invoicePage().vleTiedot->item(1, 1)->text(), QStringLiteral("18002"));
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
 }
 
 void TestPeriods::missingFileAtStartCanBeDeleted()

@@ -4,6 +4,7 @@
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
 #include "storage/schema.h"
+#include "storage/schemaversion.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
 
@@ -25,6 +26,47 @@ QStringList columnsOf(Connection &connection, const QString &table)
                             row[3].toInt() ? QStringLiteral(" NOT NULL") : QString(),
                             row[5].toInt() ? QStringLiteral(" PK") : QString());
     return columns;
+}
+
+int userVersion(Connection &connection)
+{
+    return connection.query(QStringLiteral("PRAGMA user_version")).rows.at(0).at(0).toInt();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/** How each kind of file is created, and one row that a test can write into it and count. */
+struct FileKind
+{
+    void (*create)(Connection &connection, const QString &path);
+    const char *insert;
+    const char *table;
+};
+
+FileKind fileKind(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::Main:
+        return {createMainDatabase,
+                "insert into Yritys values (1, 'kanta', 'Alku Oy', '', 'Tie 1', '80100', "
+                "'Joensuu', '', '', 14, 'Pankki', '', 'FI00', '123-4', '', '', '', '', '')",
+                "Yritys"};
+    case DatabaseKind::Company:
+        return {createYritysDatabase, "insert into Laskutuskausi values (1, 1, '2024')",
+                "Laskutuskausi"};
+    case DatabaseKind::Period:
+        break;
+    }
+    return {createKausiDatabase,
+            "insert into Lasku (LaskuID, YritysID, AsiakasID, YTunnus, LaskuPVM, Laskunumero, "
+            "Viitenumero, Maksuehto, Eräpäivä, LähetePVM, LäheteNRO, Pankki, Tilinumero, Vero, "
+            "Veroton, Verollinen, Viivakoodi) values (1, 1, '1', '', '', 18001, '', 14, '', '', "
+            "'', '', '', '', '', '', '')",
+            "Lasku"};
 }
 
 QStringList tablesOf(Connection &connection)
@@ -58,6 +100,8 @@ private slots:
     void valuesAreBoundNotPasted();
     void exclusiveFileIsLockedForASecondConnection();
     void normalLockingSharesTheFile();
+    void schemaVersions_data();
+    void schemaVersions();
     void openingNeverCreatesAFile_data();
     void openingNeverCreatesAFile();
     void unsafeFileNames_data();
@@ -339,6 +383,61 @@ void TestStorage::normalLockingSharesTheFile()
     Connection second(Locking::Normal);
     second.open(file);
     QCOMPARE(tablesOf(second).size(), 3);
+}
+
+void TestStorage::schemaVersions_data()
+{
+    QTest::addColumn<int>("kindNumber");
+    QTest::newRow("main database") << int(DatabaseKind::Main);
+    QTest::newRow("company database") << int(DatabaseKind::Company);
+    QTest::newRow("period database") << int(DatabaseKind::Period);
+}
+
+void TestStorage::schemaVersions()
+{
+    QFETCH(int, kindNumber);
+    const auto kind = DatabaseKind(kindNumber);
+    const FileKind files = fileKind(kind);
+    const QString file = path(QStringLiteral("versions-%1.db").arg(QTest::currentDataTag()));
+    const QString count = QStringLiteral("SELECT count(*) FROM ") + QLatin1String(files.table);
+    QCOMPARE(currentSchemaVersion(kind), 1);
+
+    // A new file carries the current version from the start.
+    {
+        Connection connection(Locking::Normal);
+        files.create(connection, file);
+        QCOMPARE(userVersion(connection), 1);
+        connection.execute(QString::fromUtf8(files.insert));
+        // As the program's current release left its files: no version at all.
+        connection.execute(QStringLiteral("PRAGMA user_version = 0"));
+    }
+
+    // A file of version 0 is taken as version 1, marked so, and keeps its rows.
+    Connection connection(Locking::Exclusive);
+    openDatabase(connection, kind, file);
+    QCOMPARE(connection.path(), file);
+    QCOMPARE(userVersion(connection), 1);
+    QCOMPARE(connection.query(count).rows[0][0].toInt(), 1);
+    connection.execute(QStringLiteral("PRAGMA user_version = 2"));
+    connection.close();
+
+    // A file from a newer program is refused and not written to; the connection stays where
+    // it was.
+    const QString other = path(QStringLiteral("other-%1.db").arg(QTest::currentDataTag()));
+    files.create(connection, other);
+    const QByteArray before = fileBytes(file);
+    try {
+        openDatabase(connection, kind, file);
+        QFAIL("a newer file must be refused");
+    } catch (const Error &error) {
+        QCOMPARE(error.message(),
+                 QStringLiteral("Tietokanta \"%1\" on tehty ohjelman uudemmalla versiolla, eikä "
+                                "tämä versio voi avata sitä.")
+                     .arg(QDir::toNativeSeparators(file)));
+    }
+    QCOMPARE(connection.path(), other);
+    QCOMPARE(fileBytes(file), before);
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
 }
 
 void TestStorage::openingNeverCreatesAFile_data()
