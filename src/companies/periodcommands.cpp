@@ -2,6 +2,7 @@
 
 #include "invoice/invoiceeditor.h"
 #include "storage/connection.h"
+#include "storage/currentrowguard.h"
 #include "storage/error.h"
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
@@ -23,6 +24,8 @@ namespace kvartix {
 namespace {
 
 const QString kausiField = QStringLiteral("Kausi");
+const QString kausiKey = QStringLiteral("KausiID");
+const QString laskuKey = QStringLiteral("LaskuID");
 
 void inform(const QString &text)
 {
@@ -119,33 +122,33 @@ void PeriodCommands::showLastInvoice()
 void PeriodCommands::menuValitseKausiClick()
 {
     DataSet &periods = m_ws.kausiFDQuery;
-    const int current = periods.recNo();
+    // Until the chosen period is open, the current period stays current and open, on the
+    // invoice it stood on; the editor is not touched.
+    CurrentRowGuard currentPeriod(periods, kausiKey);
+    CurrentRowGuard shownInvoice(m_ws.laskuFDQuery, laskuKey);
     if (selectKausi() < 0)
         return;
-    // A period without its file can't be opened: the current period and the editor stay.
     if (!holdsDatabase(currentPeriodPath())) {
         informMissingFile(periods.text(kausiField), currentPeriodPath());
-        periods.setRecNo(current);
         return;
     }
-    // A file that is refused (made by a newer program) or can't be read leaves the current
-    // period current and open, on the invoice it stood on.
-    DataSet &invoices = m_ws.laskuFDQuery;
     const QString openPath = m_ws.laskuFDConnection.path();
-    const int shownInvoice = invoices.recNo();
     try {
         openPeriodDatabase();
     } catch (...) {
-        periods.setRecNo(current);
+        // Refused (made by a newer program) or unreadable: if the chosen file took the current
+        // one's place, the current period's database is opened again.
         if (m_ws.laskuFDConnection.path() != openPath) {
             m_ws.laskuFDConnection.close();
             if (!openPath.isEmpty()) {
+                currentPeriod.restore();
                 openPeriodDatabase();
-                invoices.setRecNo(shownInvoice);
             }
         }
         throw;
     }
+    currentPeriod.release();
+    shownInvoice.release();
     m_editor.clearLasku();
     m_editor.setKausiText(periods.text(kausiField));
     showLastInvoice();
@@ -211,7 +214,8 @@ void PeriodCommands::menuLisääKausiClick()
     QDir().mkpath(m_ws.activeCompanyFolder());
     const QString path = m_ws.periodDatabasePath(name);
     const bool created = !QFileInfo::exists(path);
-    const int current = periods.recNo();
+    // Finding the new key walks the rows; until the period is in, the current one stays.
+    CurrentRowGuard currentPeriod(periods, kausiKey);
     try {
         {
             Connection maker(Locking::Normal);
@@ -224,12 +228,12 @@ void PeriodCommands::menuLisääKausiClick()
              {QStringLiteral("YritysID"), int(m_ws.activeYritysID())},
              {QStringLiteral("Kausi"), name}});
     } catch (...) {
-        periods.setRecNo(current);
         if (created)
             QFile::remove(path);
         throw;
     }
     periods.refresh();
+    currentPeriod.release();
     periods.last();
 
     openPeriodDatabase();
@@ -255,25 +259,21 @@ void PeriodCommands::menuPoistaKausiClick()
 
     DataSet &periods = m_ws.kausiFDQuery;
     DataSet &invoices = m_ws.laskuFDQuery;
-    const int current = periods.recNo();
     const bool hadPeriod = m_ws.laskuFDConnection.isConnected();
-    const int shownInvoice = invoices.recNo();
     // A refused, cancelled or failed deletion leaves the current period open on the invoice
     // it stood on; the editor, which may hold unsaved input, is not touched.
+    CurrentRowGuard currentPeriod(periods, kausiKey);
+    CurrentRowGuard shownInvoice(invoices, laskuKey);
     auto reopenCurrent = [&] {
-        periods.setRecNo(current);
-        if (hadPeriod && current > 0) {
-            if (openCurrentPeriod())
-                invoices.setRecNo(shownInvoice);
-        } else {
+        currentPeriod.restore();
+        if (hadPeriod && periods.recNo() > 0)
+            openCurrentPeriod();
+        else
             m_ws.laskuFDConnection.close();
-        }
     };
 
-    if (selectKausi() < 0) {
-        periods.setRecNo(current);
+    if (selectKausi() < 0)
         return;
-    }
     const QString name = periods.text(kausiField);
     const QVariant kausiId = periods.value(QStringLiteral("KausiID"));
     // A period whose file is gone (or was left empty) holds no invoices: it can be deleted.
@@ -307,6 +307,9 @@ void PeriodCommands::menuPoistaKausiClick()
         reopenCurrent();
         throw;
     }
+    // The period is gone: the last remaining one becomes current, on its last invoice.
+    currentPeriod.release();
+    shownInvoice.release();
     periods.refresh();
     periods.last();
     if (periods.isEmpty()) {
