@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 #include <span>
 
 namespace kvartix {
@@ -79,11 +81,16 @@ void openDatabase(Connection &connection, DatabaseKind kind, const QString &path
         connection.close();
     // The version is read on a connection that only reads: opening for writing already sets
     // up the file, and a file from a newer program must be left exactly as it is.
-    {
+    try {
         Connection look(Locking::Normal);
         look.open(path, OpenMode::ReadOnly);
         if (userVersion(look) > current)
             refuseNewer(path);
+    } catch (const DatabaseError &error) {
+        // A write cut short (a crash) left a journal that only a writer can roll back; the
+        // file is then looked at after the rollback, below.
+        if ((error.code() & 0xff) != SQLITE_READONLY)
+            throw;
     }
     connection.open(path);
     const int version = userVersion(connection);

@@ -102,6 +102,7 @@ private slots:
     void normalLockingSharesTheFile();
     void schemaVersions_data();
     void schemaVersions();
+    void interruptedWriteIsRolledBackOnOpening();
     void openingNeverCreatesAFile_data();
     void openingNeverCreatesAFile();
     void unsafeFileNames_data();
@@ -438,6 +439,35 @@ void TestStorage::schemaVersions()
     QCOMPARE(connection.path(), other);
     QCOMPARE(fileBytes(file), before);
     QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+}
+
+void TestStorage::interruptedWriteIsRolledBackOnOpening()
+{
+    // A copy of a file and its journal taken half-way through a write is what a crash leaves:
+    // a hot journal, which only a connection that writes can roll back.
+    const QString file = path(QStringLiteral("interrupted.db"));
+    const QString copy = path(QStringLiteral("interrupted-copy.db"));
+    Connection writer(Locking::Normal);
+    createKausiDatabase(writer, file);
+    writer.execute(QStringLiteral("PRAGMA cache_size = 1"));
+    {
+        Transaction transaction(writer);
+        // More pages than the cache holds, so that the write reaches the file before commit.
+        writer.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO Lasku (LaskuID, YritysID, AsiakasID, YTunnus, LaskuPVM, Laskunumero, "
+            "Viitenumero, Maksuehto, Eräpäivä, LähetePVM, LäheteNRO, Pankki, Tilinumero, Vero, "
+            "Veroton, Verollinen, Viivakoodi, Data) SELECT i, 1, '1', '', '', i, '', 14, '', '', "
+            "'', '', '', '', '', '', '', printf('%.500c', 'x') FROM n"));
+        QVERIFY(QFile::copy(file, copy));
+        QVERIFY(QFile::copy(file + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+    }
+
+    Connection connection(Locking::Exclusive);
+    openDatabase(connection, DatabaseKind::Period, copy);
+    QCOMPARE(userVersion(connection), 1);
+    QCOMPARE(connection.query(QStringLiteral("SELECT count(*) FROM Lasku")).rows[0][0].toInt(), 0);
+    QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-journal")));
 }
 
 void TestStorage::openingNeverCreatesAFile_data()
