@@ -22,7 +22,8 @@ void markCurrentSchemaVersion(Connection &connection, DatabaseKind kind);
  * Points `connection` at the existing database file `path` of `kind`, never creating one
  * (MissingDatabaseError), and brings an older file up to the current version, each step in a
  * transaction of its own. A file made by a newer version of the program is refused with a
- * Finnish message before anything is written to it; `connection` is then left as it was.
+ * Finnish message before anything is written to it; `connection` is then left as it was,
+ * unless it was open on that same file.
  */
 void openDatabase(Connection &connection, DatabaseKind kind, const QString &path);
 
