@@ -9,6 +9,7 @@
 #include "output/tformlaskufolder.h"
 #include "output/tformsetup.h"
 #include "output/tformtextinput.h"
+#include "storage/currentrowguard.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/command.h"
@@ -38,24 +39,6 @@ int confirm(const QString &text, const QString &okCaption)
     return messageDialog(text, MessageKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel,
                          {okCaption, QStringLiteral("Peruuta")});
 }
-
-/** Makes a remembered record of a data set current again when it goes out of scope. */
-class CurrentRecordKeeper
-{
-public:
-    explicit CurrentRecordKeeper(DataSet &dataSet) : m_dataSet(dataSet), m_recNo(dataSet.recNo()) {}
-    ~CurrentRecordKeeper()
-    {
-        if (m_recNo >= 1 && m_recNo <= m_dataSet.recordCount() && m_dataSet.recNo() != m_recNo)
-            m_dataSet.setRecNo(m_recNo);
-    }
-    CurrentRecordKeeper(const CurrentRecordKeeper &) = delete;
-    CurrentRecordKeeper &operator=(const CurrentRecordKeeper &) = delete;
-
-private:
-    DataSet &m_dataSet;
-    int m_recNo;
-};
 
 } // namespace
 
@@ -252,7 +235,7 @@ void OutputCommands::menuLanguageClick()
 void OutputCommands::menuLisääLogoClick()
 {
     DataSet &companies = m_ws.mainFDQuery;
-    const CurrentRecordKeeper keeper(companies);
+    const CurrentRowGuard activeCompany(companies, QStringLiteral("YritysID"));
     const int row = m_hooks.selectYritys ? m_hooks.selectYritys() : -1;
     if (row < 1)
         return;

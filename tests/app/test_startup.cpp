@@ -50,6 +50,7 @@ private slots:
     void companyWithoutCustomers();
     void pdfFolderFallsBack();
     void secondCopyFindsTheFilesLocked();
+    void newerMainDatabaseIsRefused();
 };
 
 void TestStartup::firstStartDeclined()
@@ -323,6 +324,32 @@ void TestStartup::secondCopyFindsTheFilesLocked()
     QVERIFY(!window.workspace().mainFDConnection.isConnected());
     firstCopy.close();
     QFile file(mainDb);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestStartup::newerMainDatabaseIsRefused()
+{
+    Desktop desktop;
+    Desktop::Company company;
+    company.periods = {QStringLiteral("2024")};
+    desktop.addCompany(company);
+    const QString mainDb = desktop.dataFolder() + QStringLiteral("main.db");
+    Desktop::execute(mainDb, QStringLiteral("PRAGMA user_version = 2"));
+    QFile file(mainDb);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    script.expectPlain(QStringLiteral("Tietokanta \"%1\" on tehty ohjelman uudemmalla versiolla, "
+                                      "eikä tämä versio voi avata sitä.")
+                           .arg(QDir::toNativeSeparators(mainDb)));
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+    QVERIFY(!window.isInvoicePageShown());
+    QVERIFY(!window.workspace().mainFDConnection.isConnected());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
 }

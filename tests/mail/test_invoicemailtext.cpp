@@ -311,7 +311,8 @@ void TestInvoiceMailText::valuesFromRecords()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Connection connection(Locking::Normal);
-    connection.open(QDir(dir.path()).filePath(QStringLiteral("mail.db")));
+    connection.open(QDir(dir.path()).filePath(QStringLiteral("mail.db")),
+                    OpenMode::CreateIfMissing);
     createYritysTable(connection);
     createLaskuTable(connection);
     for (const QString &table : {QStringLiteral("Yritys"), QStringLiteral("Lasku")}) {
