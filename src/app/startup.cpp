@@ -8,6 +8,7 @@
 #include "registers/productcommands.h"
 #include "settings/accesspassword.h"
 #include "settings/revealcode.h"
+#include "settings/invoiceoptions.h"
 #include "settings/settingsfiles.h"
 #include "storage/schema.h"
 #include "storage/schemaversion.h"
@@ -177,6 +178,7 @@ void StartupSequence::showInvoicePage()
         m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
     m_editor.setLaskuLocked(true);
     readInterestRate(m_ws, m_ws.activeYritysID());
+    m_ws.settings.invoiceOptions = readInvoiceOptions(m_ws, m_ws.activeYritysID());
     m_editor.page().buttonUusiLasku->setFocus();
     m_editor.focusIndex = 1;
 }

@@ -3,6 +3,7 @@
 #include "companies/periodcommands.h"
 #include "companies/tformyritys.h"
 #include "invoice/invoiceeditor.h"
+#include "settings/invoiceoptions.h"
 #include "settings/settingsfiles.h"
 #include "storage/connection.h"
 #include "storage/currentrowguard.h"
@@ -106,9 +107,12 @@ int CompanyCommands::addYritys()
                     QStringLiteral("80100"), QStringLiteral("Joensuu"),
                     QStringLiteral("040xxxxxxx"), QStringLiteral("laskutus@example.fi"),
                     QStringLiteral("14"), QStringLiteral("DANSKE BANK"), QStringLiteral("DABAFIHH"),
-                    QStringLiteral("FI3512345678901234"), QStringLiteral("xxxxxxx-x"), QString(),
-                    QStringLiteral("Joensuu"), QStringLiteral("www.example.fi")});
+                    // The account and the Y-tunnus are the user's own: no sample that an
+                    // invoice could carry unnoticed.
+                    QString(), QString(), QString(), QStringLiteral("Joensuu"),
+                    QStringLiteral("www.example.fi")});
     form.editKorko->setText(QStringLiteral("10"));
+    form.setInvoiceOptions(InvoiceOptions());
     form.memoData->clear();
     form.setSaveCaption(saveCaption);
     form.setAccess(TformYritys::Access::All);
@@ -125,6 +129,7 @@ int CompanyCommands::addYritys()
     // Until the company is added, the active company and its interest rate stay as they were.
     CurrentRowGuard activeCompany(companies, yritysKey);
     const QString interest = m_ws.settings.laskuKorko;
+    const InvoiceOptions options = m_ws.settings.invoiceOptions;
     try {
         const int yritysId = nextYritysID(m_ws);
         Bindings bindings{{QStringLiteral("YritysID"), yritysId}};
@@ -143,9 +148,11 @@ int CompanyCommands::addYritys()
             bindings);
         QDir().mkpath(m_ws.companyFolder(yritysId));
         saveInterestRate(m_ws, yritysId, form.editKorko->text());
+        saveInvoiceOptions(m_ws, yritysId, form.invoiceOptions());
         transaction.commit();
     } catch (...) {
         m_ws.settings.laskuKorko = interest;
+        m_ws.settings.invoiceOptions = options;
         throw;
     }
 
@@ -253,6 +260,7 @@ void CompanyCommands::menuYritysValitseClick()
         m_ws.asiakasFDQuery.open();
         m_ws.tuoteFDQuery.open();
         readInterestRate(m_ws, m_ws.activeYritysID());
+        m_ws.settings.invoiceOptions = readInvoiceOptions(m_ws, m_ws.activeYritysID());
         return;
     }
     m_ws.kausiFDQuery.first();
@@ -261,6 +269,7 @@ void CompanyCommands::menuYritysValitseClick()
     if (periodOpen)
         m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
     readInterestRate(m_ws, m_ws.activeYritysID());
+    m_ws.settings.invoiceOptions = readInvoiceOptions(m_ws, m_ws.activeYritysID());
     if (!m_view.isInvoicePageShown()) {
         m_editor.setLaskuLocked(true);
         m_view.showInvoicePage();
@@ -280,6 +289,8 @@ void CompanyCommands::menuYritysShowClick()
     companies.setRecNo(row);
     fillFormFromCurrent();
     m_form->editKorko->setText(m_ws.settings.laskuKorko);
+    m_form->setInvoiceOptions(
+        readInvoiceOptions(m_ws, companies.value(QStringLiteral("YritysID")).toLongLong()));
     m_form->setAccess(TformYritys::Access::Show);
     showModal(*m_form);
     m_form->setAccess(TformYritys::Access::All);
@@ -292,6 +303,7 @@ void CompanyCommands::menuYritysMuokkaaClick()
     TformYritys &form = *m_form;
     fillFormFromCurrent();
     form.editKorko->setText(m_ws.settings.laskuKorko);
+    form.setInvoiceOptions(m_ws.settings.invoiceOptions);
     form.setSaveCaption(saveCaption);
     form.setAccess(TformYritys::Access::Edit);
     const int result = showModal(form);
@@ -315,6 +327,7 @@ void CompanyCommands::menuYritysMuokkaaClick()
               yritysId, columns);
     m_ws.mainFDQuery.refresh();
     saveInterestRate(m_ws, yritysId, form.editKorko->text());
+    saveInvoiceOptions(m_ws, yritysId, form.invoiceOptions());
     m_view.setCompanyCaption(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));
 }
 
@@ -336,6 +349,7 @@ void CompanyCommands::menuYritysUusiClick()
     openCompanyDatabase();
     setCompanyPdfFolder();
     m_ws.settings.laskuKorko = m_form->editKorko->text();
+    m_ws.settings.invoiceOptions = m_form->invoiceOptions();
 
     DataSet &periods = m_ws.kausiFDQuery;
     periods.open();

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "app/tformmain.h"
+#include "companies/tformyritys.h"
 #include "billing/referencenumber.h"
 #include "invoice/invoicepage.h"
 #include "storage/connection.h"
@@ -212,6 +213,12 @@ Desktop::Company kolmasOy()
     c.customers = 1;
     c.products = 1;
     return c;
+}
+
+void typeOwnIdentifiers(TformYritys &form)
+{
+    form.yritysVLE->item(11, 1)->setText(ownIban);
+    form.yritysVLE->item(12, 1)->setText(ownYTunnus);
 }
 
 QByteArray startWindow(TformMain &window, const QString &picked)

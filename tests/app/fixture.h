@@ -13,6 +13,7 @@
 
 namespace kvartix {
 class TformMain;
+class TformYritys;
 }
 
 namespace kvartix::test {
@@ -80,6 +81,11 @@ Desktop::Company alkuOy();
 Desktop::Company toinenOy();
 /** Kolmas Oy, key 3 (period 2024; no interest rate of its own). */
 Desktop::Company kolmasOy();
+
+/** A valid account (IBAN) and Y-tunnus typed into the company dialog: it offers no samples. */
+void typeOwnIdentifiers(TformYritys &form);
+inline const QString ownIban = QStringLiteral("FI21 1234 5600 0007 85");
+inline const QString ownYTunnus = QStringLiteral("1234567-1");
 
 /** Runs the start-up; with several companies `picked` is chosen from the pick list. */
 QByteArray startWindow(TformMain &window, const QString &picked = {});

@@ -1,4 +1,6 @@
 #include "fixture.h"
+
+#include "companies/tformyritys.h"
 #include "periodflows.h"
 
 #include "app/tformmain.h"
@@ -112,6 +114,8 @@ void TestPeriods::firstStartWithoutPeriod()
                          QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
                          QStringLiteral("Lisää"));
     script.expect(QStringLiteral("company dialog"), [](QDialog &dialog) {
+        if (auto *form = qobject_cast<TformYritys *>(&dialog))
+            typeOwnIdentifiers(*form);
         return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
     });
     script.expectMessage(info, QStringLiteral("Lisätään ensimmäinen kausi tietokantaan"), ok);

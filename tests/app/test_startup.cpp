@@ -92,11 +92,11 @@ void TestStartup::firstStartWalksThroughCompanyAndPeriod()
     script.expect(QStringLiteral("company dialog with sample data"), [&](QDialog &dialog) {
         auto *form = qobject_cast<TformYritys *>(&dialog);
         if (!form || form->value(2) != QStringLiteral("Laskuttaja Oy") ||
-            form->value(12) != QStringLiteral("FI3512345678901234") ||
+            !form->value(12).isEmpty() || !form->value(13).isEmpty() ||
             form->editKorko->text() != QStringLiteral("10"))
             script.fail(describe(dialog));
         if (form)
-            form->yritysVLE->item(11, 1)->setText(QStringLiteral("FI35 1234 5678 9012 34"));
+            typeOwnIdentifiers(*form);
         return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
     });
     script.expectMessage(info, QStringLiteral("Lisätään ensimmäinen kausi tietokantaan"), ok);
@@ -148,7 +148,7 @@ void TestStartup::firstStartWalksThroughCompanyAndPeriod()
     QCOMPARE(window.workspace().laskuFDConnection.path(), company + QStringLiteral("2024.db"));
     QCOMPARE(window.workspace().settings.laskuKorko, QStringLiteral("10"));
     QCOMPARE(window.workspace().mainFDQuery.text(QStringLiteral("Tilinumero")),
-             QStringLiteral("FI3512345678901234"));
+             QStringLiteral("FI2112345600000785"));
     QCOMPARE(window.workspace().companyPdfFolder,
              desktop.folders.userDocuments + QStringLiteral("/Kvartix/Laskuttaja Oy/"));
     QVERIFY(window.editor().bLocked);
