@@ -30,15 +30,15 @@ int mod97(QStringView text);
 
 /**
  * An IBAN of any country: two letters, two check digits and 1 to 30 letters or digits, the whole
- * passing the mod-97 check with check digits 02 to 98. Blanks are ignored. Only the structure
- * common to all countries is checked: the length a country prescribes is checked for Finland
- * only (checkFinnishIban()).
+ * passing the mod-97 check with check digits 02 to 98. Blanks are ignored and lower case is read
+ * as upper case. Only the structure common to all countries is checked: the length a country
+ * prescribes is checked for Finland only (checkFinnishIban()).
  */
 [[nodiscard]] IdentifierCheck checkIban(const QString &text);
 
 /**
- * A Finnish IBAN: "FI" and 16 digits passing the mod-97 check, blanks ignored. The bank barcode
- * and the payment QR code need one.
+ * A Finnish IBAN: "FI" and 16 digits passing the mod-97 check, as checkIban() reads it. The bank
+ * barcode and the payment QR code need one.
  */
 [[nodiscard]] IdentifierCheck checkFinnishIban(const QString &text);
 
@@ -68,8 +68,7 @@ int mod97(QStringView text);
  */
 [[nodiscard]] IdentifierCheck checkRfReference(const QString &text);
 
-/** checkRfReference() for a text that starts with "RF" (either case), else checkFinnishReference().
- */
+/** checkRfReference() for a text starting with "RF" (either case), else checkFinnishReference(). */
 [[nodiscard]] IdentifierCheck checkReference(const QString &text);
 
 } // namespace kvartix
