@@ -357,7 +357,8 @@ void TestInvoiceLogic::barcodeRefusals_data()
     row("no reference", account, sum, "", date, barcodeRefusal("viitenumero puuttuu."));
     row("reference in groups", account, sum, "18001 4", date, badReference("18001 4"));
     row("reference with blank around", account, sum, " 180014", date, badReference(" 180014"));
-    row("international reference", account, sum, "RF71180014", date, badReference("RF71180014"));
+    row("RF reference with a wrong check", account, sum, "RF71180014", date,
+        barcodeRefusal("RF-viitteen \"RF71180014\" tarkiste ei täsmää."));
     row("21-digit reference", account, sum, "123456789012345678901", date,
         barcodeRefusal("viitenumerossa \"123456789012345678901\" on yli 20 numeroa."));
 
