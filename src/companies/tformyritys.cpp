@@ -1,5 +1,6 @@
 #include "companies/tformyritys.h"
 
+#include "billing/identifierchecks.h"
 #include "billing/numbers.h"
 #include "storage/filenames.h"
 #include "storage/workspace.h"
@@ -31,6 +32,9 @@ constexpr int keyColumn = 0;
 constexpr int valueColumn = 1;
 constexpr int databaseNameRow = 1;
 constexpr int paymentTermRow = 9;
+constexpr int bicRow = 11;
+constexpr int accountRow = 12;
+constexpr int yTunnusRow = 13;
 
 // Characters as the user counts them: a pair of surrogates is one character.
 qsizetype characterCount(const QString &text)
@@ -282,6 +286,18 @@ std::optional<TformYritys::Failure> TformYritys::firstFailure() const
     const QString interestRefusal = interestRateRefusal(editKorko->text());
     if (!interestRefusal.isEmpty())
         return Failure{interestRefusal, true};
+    // An account or ID that fails its check digit would send the customer's money nowhere.
+    const std::pair<int, IdentifierCheck> identifiers[] = {
+        {bicRow, checkBic(value(bicRow))},
+        {accountRow, checkFinnishIban(value(accountRow))},
+        {yTunnusRow, checkYTunnus(value(yTunnusRow))},
+    };
+    for (const auto &[row, check] : identifiers) {
+        if (!check.ok())
+            return Failure{QStringLiteral("Kenttä (") + checkName(row) + QStringLiteral("): ") +
+                               check.reason + QLatin1Char('!'),
+                           false};
+    }
     // Row 1 names the company's database file.
     const QString reason = unsafeFileNameReason(value(databaseNameRow));
     if (!reason.isEmpty())

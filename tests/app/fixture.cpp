@@ -82,8 +82,8 @@ void Desktop::addCompany(const Company &c)
         main.open(dataFolder() + QStringLiteral("main.db"));
         main.execute(
             QStringLiteral("insert into Yritys values (:id, :kanta, :nimi, '', 'Tie 1', '80100', "
-                           "'Joensuu', '', '', 14, 'Pankki', 'BIC', 'FI3512345678901234', "
-                           "'1234567-8', '', '', '', '', '')"),
+                           "'Joensuu', '', '', 14, 'Pankki', 'OKOYFIHH', 'FI2112345600000785', "
+                           "'1234567-1', '', '', '', '', '')"),
             {{QStringLiteral("id"), c.id},
              {QStringLiteral("kanta"), c.tietokanta},
              {QStringLiteral("nimi"), c.nimiA}});
@@ -219,6 +219,13 @@ void typeOwnIdentifiers(TformYritys &form)
 {
     form.yritysVLE->item(11, 1)->setText(ownIban);
     form.yritysVLE->item(12, 1)->setText(ownYTunnus);
+}
+
+int saveSampleCompany(QDialog &dialog)
+{
+    if (auto *form = qobject_cast<TformYritys *>(&dialog))
+        typeOwnIdentifiers(*form);
+    return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
 }
 
 QByteArray startWindow(TformMain &window, const QString &picked)

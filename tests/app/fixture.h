@@ -86,6 +86,8 @@ Desktop::Company kolmasOy();
 void typeOwnIdentifiers(TformYritys &form);
 inline const QString ownIban = QStringLiteral("FI21 1234 5600 0007 85");
 inline const QString ownYTunnus = QStringLiteral("1234567-1");
+/** The new-company dialog saved with its samples and typeOwnIdentifiers(). */
+int saveSampleCompany(QDialog &dialog);
 
 /** Runs the start-up; with several companies `picked` is chosen from the pick list. */
 QByteArray startWindow(TformMain &window, const QString &picked = {});

@@ -244,8 +244,7 @@ void TestCompanies::addWithoutPeriod()
     ModalScript script;
     script.expectMessage(confirm, QStringLiteral("Lisätään yritys tietokantaan"),
                          QStringLiteral("Lisää"));
-    script.expect(QStringLiteral("company dialog"),
-                  [&](QDialog &dialog) { return pressButton(dialog, saveText); });
+    script.expect(QStringLiteral("company dialog"), saveSampleCompany);
     script.expectInput(periodCaption, periodLabel,
                        cancelInput ? std::nullopt : std::optional<QString>(name));
     if (!refusal.isEmpty())
@@ -283,8 +282,7 @@ void TestCompanies::addFailingDatabaseLeavesNoPeriodOpen()
     ModalScript script;
     script.expectMessage(confirm, QStringLiteral("Lisätään yritys tietokantaan"),
                          QStringLiteral("Lisää"));
-    script.expect(QStringLiteral("company dialog"),
-                  [&](QDialog &dialog) { return pressButton(dialog, saveText); });
+    script.expect(QStringLiteral("company dialog"), saveSampleCompany);
     script.expect(QStringLiteral("database error"), [&](QDialog &dialog) {
         if (dialog.windowTitle() != applicationCaption())
             script.fail(describe(dialog));
@@ -318,6 +316,7 @@ void TestCompanies::addReusesDatabaseWithPeriods()
     script.expect(QStringLiteral("company dialog"), [&](QDialog &dialog) {
         auto *form = qobject_cast<TformYritys *>(&dialog);
         if (form) {
+            typeOwnIdentifiers(*form);
             form->yritysVLE->item(0, 1)->setText(QStringLiteral("toinen"));
             form->yritysVLE->item(1, 1)->setText(QStringLiteral("Toinen Oy"));
             form->editKorko->setText(QStringLiteral("11"));

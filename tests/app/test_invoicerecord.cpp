@@ -262,8 +262,8 @@ void TestInvoiceRecord::insertStoresEveryColumn()
         2, 1, "1", "Asiakas Oy", "Osasto 2", "Katu 1", "80100", "Joensuu", "asiakas@example.fi",
         "1234567-8", today, 18002, "180027", 14, due, "Tilaaja T", "", "", "Oma viite", today,
         "L-7", "Asiakas Oy", "", "Varasto 3", "80100", "Joensuu", "", "Pankki",
-        "FI3512345678901234", "4,80", "20,00", "24,80",
-        "435123456789012340000248000000000000000000180027" + yymmdd, 0,
+        "FI2112345600000785", "4,80", "20,00", "24,80",
+        "421123456000007850000248000000000000000000180027" + yymmdd, 0,
         "1»K1»Työ»2»h»10,00»24»4,80»20,00½»»»»»»»»½"};
     const QVariantList stored = storedInvoice(*m_window, 2);
     QCOMPARE(stored.size(), 35);

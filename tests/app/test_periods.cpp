@@ -1,6 +1,4 @@
 #include "fixture.h"
-
-#include "companies/tformyritys.h"
 #include "periodflows.h"
 
 #include "app/tformmain.h"
@@ -113,11 +111,7 @@ void TestPeriods::firstStartWithoutPeriod()
     script.expectMessage(confirm,
                          QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
                          QStringLiteral("Lisää"));
-    script.expect(QStringLiteral("company dialog"), [](QDialog &dialog) {
-        if (auto *form = qobject_cast<TformYritys *>(&dialog))
-            typeOwnIdentifiers(*form);
-        return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
-    });
+    script.expect(QStringLiteral("company dialog"), saveSampleCompany);
     script.expectMessage(info, QStringLiteral("Lisätään ensimmäinen kausi tietokantaan"), ok);
     script.expectInput(inputCaption, inputLabel, std::nullopt);
     script.expectMessage(QStringLiteral("Virhe"),
