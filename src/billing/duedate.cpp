@@ -1,5 +1,6 @@
 #include "billing/duedate.h"
 
+#include "billing/bankingdays.h"
 #include "billing/numbers.h"
 
 #include <QLocale>
@@ -44,6 +45,17 @@ DueDate calcErapaiva(const QString &invoiceDate, const QString &paymentTerm)
                     .arg(paymentTerm)};
 
     return {formatShortDate(due), QString()};
+}
+
+DueDate calcErapaiva(const QString &invoiceDate, const QString &paymentTerm, bool onBankingDay)
+{
+    DueDate due = calcErapaiva(invoiceDate, paymentTerm);
+    if (onBankingDay && due.ok()) {
+        const QDate banking = nextBankingDay(parseShortDate(due.text));
+        if (banking.isValid() && banking.year() <= lastReadableYear)
+            due.text = formatShortDate(banking);
+    }
+    return due;
 }
 
 } // namespace kvartix

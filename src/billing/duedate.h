@@ -21,6 +21,11 @@ struct DueDate
  */
 [[nodiscard]] DueDate calcErapaiva(const QString &invoiceDate, const QString &paymentTerm);
 
+/** As above; with `onBankingDay` a due date on a weekend or bank holiday moves to the next
+ * banking day. */
+[[nodiscard]] DueDate calcErapaiva(const QString &invoiceDate, const QString &paymentTerm,
+                                   bool onBankingDay);
+
 /** Reads a date in the system's short date format; an invalid date when it can't be read. */
 QDate parseShortDate(const QString &text);
 

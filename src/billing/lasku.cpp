@@ -1,6 +1,9 @@
 #include "billing/lasku.h"
 
+#include "billing/numbers.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace kvartix {
 
@@ -45,6 +48,22 @@ GridRows Lasku::gridRows() const
         const RowAmounts &a = computed.rows.at(i);
         rows.append(
             {r.Rivi, r.Koodi, r.Tuote, r.Määrä, r.Yksikkö, r.Hinta, r.ALV, a.vat, a.net, a.gross});
+    }
+    return rows;
+}
+
+GridRows Lasku::printRows() const
+{
+    GridRows rows = gridRows();
+    for (QStringList &cells : rows) {
+        bool priceOk = false;
+        bool rateOk = false;
+        const double price = toFloat(cells.at(5), &priceOk);
+        const double rate = toFloat(cells.at(6), &rateOk);
+        if (!priceOk || !rateOk || rate >= 0 || cells.at(9).isEmpty())
+            continue;
+        cells[5] = formatAmount(std::nearbyint(price * 100 / (100 - rate) * 100) / 100);
+        cells[6] = cells.at(6).trimmed().mid(1);
     }
     return rows;
 }

@@ -82,6 +82,11 @@ struct Lasku
 
     /** The rows as the ten cells of the rows grid, the computed amounts included. */
     GridRows gridRows() const;
+    /**
+     * gridRows() as printed and mailed: a price that includes the VAT (a negative ALV%) shows
+     * as the unit price without VAT, and its rate as a positive percentage; the amounts stay.
+     */
+    GridRows printRows() const;
     /** The row counter that goes with gridRows(): the row below the last row. */
     int nextRivi() const { return int(rivit.size()) + 1; }
     /** Grid rows 1 to `count` (at least one) as invoice rows; missing cells are empty. */

@@ -1,7 +1,9 @@
 #include "invoice/invoicecommands.h"
 
+#include "billing/identifierchecks.h"
 #include "billing/laskustore.h"
 #include "billing/referencenumber.h"
+#include "billing/rfreference.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
 #include "invoice/tformlaskulista.h"
@@ -51,7 +53,13 @@ QString checkedFirstNumber(const QString &answer)
         return {};
     }
     bool fits = false;
-    number.toLongLong(&fits);
+    const qint64 value = number.toLongLong(&fits);
+    if (fits && value < 100) {
+        messageDialog(QStringLiteral("Laskun numeron on oltava vähintään 100: viitenumerossa "
+                                     "pitää olla pankkien vaatimat vähintään 4 numeroa."),
+                      MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
+        return {};
+    }
     if (!fits) {
         messageDialog(QStringLiteral("Numero %1 on liian suuri laskun numeroksi: viitenumeroon "
                                      "mahtuu enintään %2.")
@@ -115,7 +123,9 @@ void InvoiceCommands::buttonUusiLaskuClick()
         editor.setHeaderValue(InvoiceData, 1, number);
     }
 
-    const ReferenceNumber reference = calcViitenumero(editor.headerValue(InvoiceData, 1));
+    ReferenceNumber reference = calcViitenumero(editor.headerValue(InvoiceData, 1));
+    if (reference.ok() && m_ws.settings.invoiceOptions.rfReference)
+        reference = makeRfReference(reference.reference);
     if (!reference.ok())
         throw Error(reference.refusal);
     editor.setHeaderValue(InvoiceData, 2, reference.reference);
@@ -163,6 +173,16 @@ bool InvoiceCommands::checkBeforeSave()
         if (editor.headerValue(Delivery, row).size() > 50) {
             showMessage(QStringLiteral("Kenttä (Toimitus/%1) on liian pitkä!")
                             .arg(addressFieldNames.at(row - 2)));
+            return false;
+        }
+    }
+    // A reference typed over must still reach the invoice: its check digit is checked. One
+    // stored as it stands is left alone, so old invoices can still be edited.
+    const QString reference = editor.headerValue(InvoiceData, 2);
+    if (editor.bUusiLasku || reference != editor.shownLasku().Viitenumero) {
+        const IdentifierCheck check = checkReference(reference);
+        if (!check.ok()) {
+            showMessage(QStringLiteral("Kenttä (Viitenumero): ") + check.reason + u'!');
             return false;
         }
     }

@@ -187,7 +187,8 @@ bool InvoiceEditor::sgLaskuKeyPress(QKeyEvent *event)
 void InvoiceEditor::calcErapaiva()
 {
     QTableWidget *data = m_page.vleTiedot;
-    const DueDate due = kvartix::calcErapaiva(data->item(0, 1)->text(), data->item(3, 1)->text());
+    const DueDate due = kvartix::calcErapaiva(data->item(0, 1)->text(), data->item(3, 1)->text(),
+                                              m_ws.settings.invoiceOptions.dueOnBankingDay);
     if (!due.ok())
         throw Error(due.refusal);
     data->item(4, 1)->setText(due.text);

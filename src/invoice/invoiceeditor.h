@@ -39,6 +39,8 @@ public:
      * they were; Lasku::recalculate() makes them those of the rows.
      */
     Lasku editedLasku() const;
+    /** The stored invoice shown (or being edited); an empty one for a new invoice. */
+    const Lasku &shownLasku() const { return m_shown; }
     /** In the edit state: whether anything differs from what the edit started with. */
     bool hasChanges() const;
     /**

@@ -1,6 +1,7 @@
 #include "mail/invoicemail.h"
 
 #include "billing/lasku.h"
+#include "billing/paymentformat.h"
 #include "mail/mailaddress.h"
 #include "mail/tmapimailer.h"
 #include "storage/dataset.h"
@@ -28,16 +29,16 @@ InvoiceMailValues invoiceMailValues(const DataSet &company, const Lasku &lasku)
     values.maksuehto = lasku.Maksuehto;
     values.erapaiva = lasku.Eräpäivä;
     values.verollinen = lasku.Verollinen;
-    values.viitenumero = lasku.Viitenumero;
+    values.viitenumero = formatReference(lasku.Viitenumero);
     values.viivakoodi = lasku.Viivakoodi;
     values.pankki = company.text(QStringLiteral("Pankki"));
-    values.tilinumero = company.text(QStringLiteral("Tilinumero"));
+    values.tilinumero = formatIban(company.text(QStringLiteral("Tilinumero")));
     values.nimiA = company.text(QStringLiteral("NimiA"));
     values.osoite = company.text(QStringLiteral("Osoite"));
     values.postiNro = company.text(QStringLiteral("PostiNRO"));
     values.postiTmp = company.text(QStringLiteral("PostiTMP"));
     values.puhelin = company.text(QStringLiteral("Puhelin"));
-    values.rows = lasku.gridRows();
+    values.rows = lasku.printRows();
     values.vatRates = lasku.amounts().vatRates;
     values.nextRivi = lasku.nextRivi();
     return values;

@@ -1,6 +1,8 @@
 #include "output/documentoutput.h"
 
+#include "billing/epcqr.h"
 #include "billing/laskustore.h"
+#include "billing/paymentformat.h"
 #include "output/companylogo.h"
 #include "output/fixedtexts.h"
 #include "output/pdfexport.h"
@@ -38,11 +40,41 @@ QString vatRateLines(const Lasku &lasku, PrintLanguage language)
 {
     const bool english = language == PrintLanguage::English;
     QStringList lines;
+    // Fixed widths in the monospaced font, so the lines read as a table.
     for (const VatRateLine &rate : lasku.amounts().vatRates)
         lines << (english ? QStringLiteral("VAT %1 %   excl. VAT %2   VAT %3")
                           : QStringLiteral("ALV %1 %   veroton %2   vero %3"))
-                     .arg(rate.rate, rate.net, rate.vat);
+                     .arg(rate.rate, 4)
+                     .arg(rate.net, 10)
+                     .arg(rate.vat, 9);
     return lines.join(QStringLiteral("\r\n"));
+}
+
+/**
+ * The payment QR code's payload: only for an invoice that has a bank barcode, since both are
+ * refused for the same reasons (no Finnish account, nothing or too much to pay).
+ */
+QString paymentQrPayload(const Lasku &lasku, const DataSet &company)
+{
+    if (lasku.Viivakoodi.isEmpty())
+        return {};
+    const EpcQrPayload qr = makeEpcQrPayload({company.text(QStringLiteral("BIC")),
+                                              company.text(QStringLiteral("NimiA")),
+                                              lasku.Tilinumero, lasku.Verollinen,
+                                              lasku.Viitenumero});
+    return qr.ok() ? QString::fromUtf8(qr.payload) : QString();
+}
+
+/** The VAT number "FI" + the Y-tunnus digits, with its label; empty when not registered. */
+QString vatNumberLine(const Workspace &ws, PrintLanguage language)
+{
+    if (!ws.settings.invoiceOptions.vatRegistered)
+        return {};
+    QString digits = ws.mainFDQuery.text(QStringLiteral("YTunnus"));
+    digits.removeIf([](QChar c) { return !c.isDigit(); });
+    return (language == PrintLanguage::English ? QStringLiteral("VAT no: FI")
+                                               : QStringLiteral("ALV-tunniste: FI")) +
+           digits;
 }
 
 } // namespace
@@ -52,14 +84,20 @@ PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const Docume
     if (!ws.mainFDConnection.isConnected())
         throw NotConnectedError();
     const QDir companyFolder(ws.activeCompanyFolder());
-    storeRowsText(ws, getPrintData(lasku.gridRows(), lasku.nextRivi()));
+    storeRowsText(ws, getPrintData(lasku.printRows(), lasku.nextRivi()));
 
     ReportData data;
     data.company = currentRecord(ws.mainFDQuery);
     data.invoice = LaskuStore::columnTexts(lasku);
+    // Read as the banks print them; stored without blanks.
+    data.invoice.insert(QStringLiteral("Tilinumero"), formatIban(lasku.Tilinumero));
+    data.invoice.insert(QStringLiteral("Viitenumero"), formatReference(lasku.Viitenumero));
     if (request.kind == DocumentKind::Lasku) {
         data.variables.insert(QStringLiteral("laskuKorko"), ws.settings.laskuKorko);
         data.variables.insert(QStringLiteral("alvErittely"), vatRateLines(lasku, request.language));
+        data.variables.insert(QStringLiteral("epcQr"), paymentQrPayload(lasku, ws.mainFDQuery));
+        data.variables.insert(QStringLiteral("alvTunniste"),
+                              vatNumberLine(ws, request.language));
         data.variables.insert(QStringLiteral("infoText"),
                               fixedTextVariable(companyFolder.filePath(
                                   fixedTextFileName(FixedText::Info, request.language))));

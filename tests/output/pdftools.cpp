@@ -141,4 +141,22 @@ QStringList barcodesOnPage(const QString &pdf, int page, int dpi)
     return text.split(u'\n', Qt::SkipEmptyParts);
 }
 
+QByteArray qrCodeOnPage(const QString &pdf, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    if (!renderPage(pdf, page, dpi, png))
+        return "(pdftoppm failed)";
+    QString error;
+    // Binary: zbarimg would otherwise guess a character set and turn "ä" into something else.
+    QByteArray bytes = runTool(QStringLiteral("zbarimg"),
+                               {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable"),
+                                QStringLiteral("-Sbinary"), png},
+                               &error);
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    return bytes;
+}
+
 } // namespace kvartix::test

@@ -39,6 +39,9 @@ QStringList pdfFonts(const QString &pdf);
 /** Renders one page (0-based) at `dpi` and returns what zbarimg reads from it. */
 QStringList barcodesOnPage(const QString &pdf, int page, int dpi);
 
+/** The bytes of the QR code on one page (0-based), as zbarimg reads them unconverted. */
+QByteArray qrCodeOnPage(const QString &pdf, int page, int dpi);
+
 /** Renders one page (0-based), or the part `crop` of it in pixels, as a grey PNG file. */
 bool renderPage(const QString &pdf, int page, int dpi, const QString &pngPath,
                 const QRect &crop = {});

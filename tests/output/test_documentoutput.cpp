@@ -69,6 +69,9 @@ private slots:
     void rowsTextStoredInCompany();
     void notConnectedStoresNothing();
     void emptyInvoiceFieldsAreEmpty();
+    void vatLinesAndPaymentDetails();
+    void paymentQrCode_data();
+    void paymentQrCode();
     void variablesByDocumentAndLanguage_data();
     void variablesByDocumentAndLanguage();
 
@@ -153,6 +156,85 @@ void TestDocumentOutput::emptyInvoiceFieldsAreEmpty()
     QCOMPARE(document.report.data.invoice.value(u"Viivakoodi"_s), QString());
     QVERIFY(document.report.barcode.isEmpty());
     QCOMPARE(document.report.data.company.value(u"NimiA"_s), u"Alkutuote Oy"_s);
+}
+
+void TestDocumentOutput::vatLinesAndPaymentDetails()
+{
+    OutputWorkspace office;
+    office.addCompany(1);
+    office.addInvoice();
+    office.ws.settings.invoiceOptions.vatRegistered = true;
+    Lasku lasku = invoiceOf(office, {});
+    lasku.rivit = {{"1", "A", "Huolto", "2", "h", "65,00", "25,5"},
+                   {"2", "B", "Kahvi", "6", "pss", "18,90", "13,5"},
+                   {"3", "C", "Lehti", "1", "kpl", "89,00", "10"},
+                   {"4", "D", "Pussit", "10", "pkt", "4,90", "-25,5"},
+                   {"5", "E", "Rahti", "1", "erä", "12,00", "0"},
+                   {}};
+    lasku.recalculate();
+    const PreparedDocument document =
+        prepareDocument(office.ws, lasku, request(office, DocumentKind::Lasku));
+    // The lines add up to the totals: 169,04 + 113,40 + 89,00 + 12,00 = 383,44 and
+    // 43,11 + 15,31 + 8,90 + 0,00 = 67,32.
+    QCOMPARE(document.report.data.variables.value(u"alvErittely"_s),
+             u"ALV 25,5 %   veroton     169,04   vero     43,11\r\n"
+             u"ALV 13,5 %   veroton     113,40   vero     15,31\r\n"
+             u"ALV   10 %   veroton      89,00   vero      8,90\r\n"
+             u"ALV    0 %   veroton      12,00   vero      0,00"_s);
+    QCOMPARE((QStringList{lasku.Veroton, lasku.Vero, lasku.Verollinen}),
+             (QStringList{u"383,44"_s, u"67,32"_s, u"450,76"_s}));
+
+    const QString pdf = office.path(u"lines.pdf"_s);
+    writeDocumentPdf(document, pdf);
+    const QString text = pdfPageTexts(pdf).join(u' ').simplified();
+    for (const QString &expected :
+         {u"ALV 25,5 % veroton 169,04 vero 43,11"_s, u"ALV 0 % veroton 12,00 vero 0,00"_s,
+          // The included-VAT row: its rate positive, its unit price without the VAT.
+          u"Pussit 10 pkt 3,90 25,5 9,96 49,00"_s,
+          // Grouped as the banks print them; the VAT number of a registered company.
+          u"FI21 1234 5600 0007 85"_s, u"1 80013"_s, u"ALV-tunniste: FI12345678"_s})
+        QVERIFY2(text.contains(expected), qPrintable(expected + u" not in: "_s + text));
+}
+
+void TestDocumentOutput::paymentQrCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("barcode"); // empty: the invoice has none
+    QTest::addColumn<QString>("nameLine"); // empty: no QR code at all
+
+    const QString barcode = sampleViivakoodi();
+    QTest::newRow("Finnish letters")
+        << u"Äänekosken Kahvi Oy"_s << barcode << u"Äänekosken Kahvi Oy"_s;
+    // 80 letters of four bytes each: cut at 70, then until the payload fits its 331 bytes.
+    const QString wide = QString::fromUcs4(U"𝕂").repeated(80);
+    QTest::newRow("payload at its limit") << wide << barcode << wide.left(2 * 67);
+    QTest::newRow("no barcode, no QR code") << u"Alkutuote Oy"_s << QString() << QString();
+}
+
+void TestDocumentOutput::paymentQrCode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, barcode);
+    QFETCH(QString, nameLine);
+    OutputWorkspace office;
+    office.addCompany(1, {{u"NimiA"_s, name}});
+    office.addInvoice({{u"Viivakoodi"_s, barcode}, {u"Viitenumero"_s, u"180014"_s}});
+    const PreparedDocument document =
+        prepareDocument(office.ws, invoiceOf(office), request(office, DocumentKind::Lasku));
+    const QString pdf = office.path(u"qr.pdf"_s);
+    writeDocumentPdf(document, pdf);
+
+    const QByteArray decoded = qrCodeOnPage(pdf, 0, 300);
+    if (nameLine.isEmpty()) {
+        QCOMPARE(decoded, QByteArray());
+        return;
+    }
+    QVERIFY2(decoded.size() <= 331, decoded);
+    const QList<QByteArray> lines = decoded.split('\n');
+    const QList<QByteArray> expected{"BCD",  "002",       "1",         "SCT",
+                                     "OKOYFIHH", nameLine.toUtf8(), "FI2112345600000785",
+                                     "EUR496.00", "",        "180014"};
+    QCOMPARE(lines, expected);
 }
 
 void TestDocumentOutput::variablesByDocumentAndLanguage_data()
