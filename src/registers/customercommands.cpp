@@ -139,7 +139,8 @@ void CustomerCommands::menuAsiakasUusiClick()
                       QStringLiteral("Omakatu 1"), QStringLiteral("80100"),
                       QStringLiteral("Joensuu"), QStringLiteral("040xxxxxxx"),
                       QStringLiteral("liisa.virtanen@example.fi")});
-    form.editYTunnus->setText(QStringLiteral("xxxxxxx-x"));
+    // No sample Y-tunnus: an invoice must never carry one the user didn't type.
+    form.editYTunnus->clear();
     form.setMode(TformAsiakas::Mode::New);
     if (showModal(form) != QDialog::Accepted)
         return;

@@ -1,5 +1,7 @@
 #include "registers/tformasiakas.h"
 
+#include "billing/identifierchecks.h"
+
 #include "registers/valuelist.h"
 #include "ui/messages.h"
 
@@ -235,6 +237,12 @@ std::optional<QString> TformAsiakas::firstFailure() const
     // Only the billing name is required; blanks count as a name.
     if (valueAt(*laskutusVLE, 0).isEmpty())
         return QStringLiteral("Kenttä (Laskutus/Nimi) on pakollinen!");
+    // A private customer has none; a business customer's must pass its check digit.
+    if (!editYTunnus->text().trimmed().isEmpty()) {
+        const IdentifierCheck check = checkYTunnus(editYTunnus->text());
+        if (!check.ok())
+            return QStringLiteral("Kenttä (Y-Tunnus): ") + check.reason + u'!';
+    }
     return std::nullopt;
 }
 

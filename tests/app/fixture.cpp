@@ -344,7 +344,8 @@ QVariantHash fullCustomer(int asiakasId, const QString &tag)
 {
     QVariantHash row{{QStringLiteral("AsiakasID"), asiakasId},
                      {QStringLiteral("YritysID"), 1},
-                     {QStringLiteral("YTunnus"), tag + QStringLiteral("-Y")},
+                     // A valid one: an edit saves only a Y-tunnus that passes its check.
+                     {QStringLiteral("YTunnus"), QStringLiteral("1234567-1")},
                      {QStringLiteral("Data"), QStringLiteral("muistiinpano")}};
     for (const QString &column : customerAddressColumns())
         row.insert(column, tag + QLatin1Char(' ') + column);

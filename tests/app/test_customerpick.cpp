@@ -88,7 +88,7 @@ void TestCustomerPick::viewModeWritesNothing()
                     customer.value(deliveryColumnNames.at(row - 1)).toString())
                 script.fail(QStringLiteral("row %1 not filled").arg(row));
         }
-        if (shown->editYTunnus->text() != QStringLiteral("Katsottava-Y"))
+        if (shown->editYTunnus->text() != QStringLiteral("1234567-1"))
             script.fail(QStringLiteral("Y-tunnus not filled"));
         if (shown->buttonSave->isEnabled() || shown->buttonCopy->isEnabled() ||
             shown->buttonRemoveData->isEnabled() || shown->buttonSave->text() != saveText)

@@ -92,7 +92,7 @@ void TestCustomers::newCustomerStoresSampleData()
             return QDialog::Rejected;
         shownBilling = form->billing();
         shownDelivery = form->delivery();
-        if (form->editYTunnus->text() != QStringLiteral("xxxxxxx-x") ||
+        if (!form->editYTunnus->text().isEmpty() ||
             form->buttonSave->text() != saveText || !form->buttonCopy->isEnabled() ||
             !form->buttonRemoveData->isEnabled() || !form->buttonSave->isEnabled())
             script.fail(QStringLiteral("new mode not set up"));
@@ -125,7 +125,8 @@ void TestCustomers::newCustomerStoresSampleData()
         QCOMPARE(added.value(column(QStringLiteral("delivery"), row)).toString(),
                  shownDelivery.at(row - 1));
     }
-    QCOMPARE(added.value(QStringLiteral("YTunnus")).toString(), QStringLiteral("xxxxxxx-x"));
+    // No sample Y-tunnus: only what the user types.
+    QCOMPARE(added.value(QStringLiteral("YTunnus")).toString(), QString());
     QVERIFY(!added.value(QStringLiteral("Data")).isNull());
     QCOMPARE(added.value(QStringLiteral("Data")).toString(), QString());
 
@@ -200,10 +201,16 @@ void TestCustomers::saveCheck_data()
     QTest::newRow("delivery phone 31")
         << "delivery" << 6 << text(31)
         << QStringLiteral("Kenttä (Toimitus/Puhelin) on liian pitkä!");
-    QTest::newRow("Y-tunnus 12") << "ytunnus" << 0 << QStringLiteral("1234567-8901") << QString();
+    QTest::newRow("Y-tunnus 12")
+        << "ytunnus" << 0 << QStringLiteral("1234567-8901")
+        << QStringLiteral("Kenttä (Y-Tunnus): pituus on väärä (7 numeroa, väliviiva ja tarkiste)!");
     QTest::newRow("Y-tunnus 13") << "ytunnus" << 0 << QStringLiteral("1234567-89012")
                                  << QStringLiteral("Kenttä (Y-Tunnus) on liian pitkä!");
-    QTest::newRow("Y-tunnus empty") << "ytunnus" << 0 << QString() << QString();
+    QTest::newRow("Y-tunnus empty: a private customer") << "ytunnus" << 0 << QString() << QString();
+    QTest::newRow("Y-tunnus valid") << "ytunnus" << 0 << QStringLiteral("1234567-1") << QString();
+    QTest::newRow("Y-tunnus check digit")
+        << "ytunnus" << 0 << QStringLiteral("1234567-8")
+        << QStringLiteral("Kenttä (Y-Tunnus): tarkiste ei täsmää!");
 }
 
 void TestCustomers::saveCheck()
@@ -273,7 +280,7 @@ void TestCustomers::checksRunInOrder()
         fixAndSave(QStringLiteral("billing"), 5, QStringLiteral("Joensuu"));
         fixAndSave(QStringLiteral("delivery"), 1, QStringLiteral("Toimitus Oy"));
         fixAndSave(QStringLiteral("delivery"), 3, QStringLiteral("Katu 3"));
-        fixAndSave(QStringLiteral("ytunnus"), 0, QStringLiteral("1234567-8"));
+        fixAndSave(QStringLiteral("ytunnus"), 0, QStringLiteral("1234567-1"));
         return fixAndSave(QStringLiteral("billing"), 1, QStringLiteral("Järjestys Oy"));
     });
     script.expectPlain(QStringLiteral("Kenttä (Laskutus/Postitoimipaikka) on liian pitkä!"));
@@ -343,7 +350,7 @@ void TestCustomers::textIsStoredAsTyped()
             return QDialog::Rejected;
         form->setBilling(awkward);
         form->setDelivery(reversed);
-        form->editYTunnus->setText(QStringLiteral("'YTunnus'"));
+        form->editYTunnus->setText(QStringLiteral("1234567-1"));
         return pressButton(dialog, saveText);
     });
     runMenu(*office.window, menu, QStringLiteral("Lisää uusi"));
@@ -356,7 +363,7 @@ void TestCustomers::textIsStoredAsTyped()
         QCOMPARE(rows.at(1).value(deliveryColumnNames.at(row - 1)).toString(),
                  reversed.at(row - 1));
     }
-    QCOMPARE(rows.at(1).value(QStringLiteral("YTunnus")).toString(), QStringLiteral("'YTunnus'"));
+    QCOMPARE(rows.at(1).value(QStringLiteral("YTunnus")).toString(), QStringLiteral("1234567-1"));
 
     // The edit writes every column of that customer, exactly, and no other customer.
     ModalScript edit;
@@ -367,11 +374,11 @@ void TestCustomers::textIsStoredAsTyped()
         if (!form)
             return QDialog::Rejected;
         if (form->billing() != awkward || form->delivery() != reversed ||
-            form->editYTunnus->text() != QStringLiteral("'YTunnus'"))
+            form->editYTunnus->text() != QStringLiteral("1234567-1"))
             edit.fail(QStringLiteral("not filled from the record"));
         form->setBilling(reversed);
         form->setDelivery(awkward);
-        form->editYTunnus->setText(QStringLiteral("Data"));
+        form->editYTunnus->setText(QStringLiteral("7654321-2"));
         return pressButton(dialog, saveText);
     });
     runMenu(*office.window, menu, QStringLiteral("Muokkaa"));
@@ -385,7 +392,7 @@ void TestCustomers::textIsStoredAsTyped()
         QCOMPARE(rows.at(1).value(billingColumnNames.at(row - 1)).toString(), reversed.at(row - 1));
         QCOMPARE(rows.at(1).value(deliveryColumnNames.at(row - 1)).toString(), awkward.at(row - 1));
     }
-    QCOMPARE(rows.at(1).value(QStringLiteral("YTunnus")).toString(), QStringLiteral("Data"));
+    QCOMPARE(rows.at(1).value(QStringLiteral("YTunnus")).toString(), QStringLiteral("7654321-2"));
     QCOMPARE(rows.at(1).value(QStringLiteral("Data")).toString(), QString());
     QCOMPARE(rows.at(1).value(QStringLiteral("YritysID")).toInt(), 1);
     QCOMPARE(office.window->workspace().asiakasFDQuery.text(QStringLiteral("LaskuNimiA")),

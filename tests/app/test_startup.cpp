@@ -108,7 +108,7 @@ void TestStartup::firstStartWalksThroughCompanyAndPeriod()
         auto *form = qobject_cast<TformAsiakas *>(&dialog);
         if (!form || form->windowTitle() != QStringLiteral("Lisää uusi asiakas") ||
             form->billing().at(0) != QStringLiteral("Omayritys Oy") ||
-            form->editYTunnus->text() != QStringLiteral("xxxxxxx-x"))
+            !form->editYTunnus->text().isEmpty())
             script.fail(describe(dialog));
         if (form)
             form->laskutusVLE->item(0, 1)->setText(QStringLiteral("Ensimmäinen Asiakas Oy"));

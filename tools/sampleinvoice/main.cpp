@@ -28,7 +28,7 @@ Lasku sampleInvoice()
     lasku.LaskuOsoite = QStringLiteral("Kauppakatu 12");
     lasku.LaskuPostiNRO = QStringLiteral("80100");
     lasku.LaskuPostiTMP = QStringLiteral("JOENSUU");
-    lasku.YTunnus = QStringLiteral("7654321-3");
+    lasku.YTunnus = QStringLiteral("7654321-2");
     lasku.LaskuPVM = QStringLiteral("1.12.2026");
     lasku.Laskunumero = QStringLiteral("18001");
     lasku.Viitenumero = QStringLiteral("180014");
