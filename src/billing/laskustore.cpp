@@ -148,8 +148,37 @@ void LaskuStore::rewrite(const Lasku &lasku)
 
 void LaskuStore::remove(qint64 laskuID)
 {
+    // A later invoice may get the same key: payments must not pass on to it.
+    Transaction transaction(m_period);
+    m_period.execute(QStringLiteral("delete from Suoritus where LaskuID = :LaskuID"),
+                     {{laskuIdColumn, laskuID}});
     m_period.execute(QStringLiteral("delete from Lasku where LaskuID = :LaskuID"),
                      {{laskuIdColumn, laskuID}});
+    transaction.commit();
+}
+
+QList<Lasku> LaskuStore::loadHeaders()
+{
+    QStringList columns{laskuIdColumn, QStringLiteral("YritysID"), QStringLiteral("AsiakasID"),
+                        QStringLiteral("Status")};
+    for (const TextColumn &column : textColumns())
+        columns.append(column.name);
+    // The rows are left out: a list over many periods has no use for them.
+    const QueryResult result = m_period.query(
+        QStringLiteral("SELECT %1 FROM Lasku ORDER BY LaskuID").arg(columns.join(u',')));
+    QList<Lasku> laskut;
+    laskut.reserve(result.rows.size());
+    for (const QVariantList &values : result.rows)
+        laskut.append(fromRecord(result.columns, values));
+    return laskut;
+}
+
+void LaskuStore::setStatus(qint64 laskuID, qint64 status)
+{
+    m_period.execute(QStringLiteral("UPDATE Lasku SET Status = :Status WHERE LaskuID = :LaskuID"),
+                     {{QStringLiteral("Status"), status}, {laskuIdColumn, laskuID}});
+    if (m_period.changes() != 1)
+        throw Error(QStringLiteral("Laskua (tunniste %1) ei löydy tietokannasta.").arg(laskuID));
 }
 
 qint64 LaskuStore::nextLaskuID()

@@ -33,7 +33,13 @@ public:
      * Throws Error when no stored invoice has that key: nothing was saved.
      */
     void rewrite(const Lasku &lasku);
+    /** Removes the invoice and its payments (table `Suoritus`) together. */
     void remove(qint64 laskuID);
+
+    /** Every invoice of the period in key order, without its rows (`rivit` empty). */
+    QList<Lasku> loadHeaders();
+    /** Writes `Status` of the invoice `laskuID`; throws Error when there is none. */
+    void setStatus(qint64 laskuID, qint64 status);
 
     /** The largest `LaskuID` + 1; 1 in an empty period. */
     qint64 nextLaskuID();

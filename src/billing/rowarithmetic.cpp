@@ -1,5 +1,6 @@
 #include "billing/rowarithmetic.h"
 
+#include "billing/cents.h"
 #include "billing/numbers.h"
 
 #include <algorithm>
@@ -24,17 +25,6 @@ double round2(double x)
 qint64 toCents(double x)
 {
     return static_cast<qint64>(std::nearbyint(static_cast<long double>(x) * 100.0L));
-}
-
-/** Cents as "%.2f" writes them, with a decimal comma and never "-0,00". */
-QString centsText(qint64 cents)
-{
-    const quint64 magnitude = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-    QString text = QString::number(magnitude / 100) + u',' +
-                   QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    if (cents < 0)
-        text.prepend(u'-');
-    return text;
 }
 
 /** A rate as the user reads it: "24", "25,5", "13,5", "0". */
@@ -115,7 +105,7 @@ InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
             continue;
         }
         const auto &[a, rate] = *amounts;
-        result.rows.append({centsText(a.vat), centsText(a.net), centsText(a.gross)});
+        result.rows.append({formatCents(a.vat), formatCents(a.net), formatCents(a.gross)});
         for (Cents *sum : {&sums, &byRate[rate]}) {
             sum->vat += a.vat;
             sum->net += a.net;
@@ -123,9 +113,10 @@ InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
         }
     }
     // Never an old sum: with no usable row the totals are 0,00.
-    result.totals = {centsText(sums.vat), centsText(sums.net), centsText(sums.gross)};
+    result.totals = {formatCents(sums.vat), formatCents(sums.net), formatCents(sums.gross)};
     for (const auto &[rate, sum] : byRate)
-        result.vatRates.append(VatRateLine{rateText(rate), centsText(sum.net), centsText(sum.vat)});
+        result.vatRates.append(
+            VatRateLine{rateText(rate), formatCents(sum.net), formatCents(sum.vat)});
     return result;
 }
 

@@ -117,6 +117,21 @@ void createLaskuTable(Connection &connection)
                                       "PRIMARY KEY (LaskuID))"));
 }
 
+void createSuoritusTable(Connection &connection)
+{
+    connection.execute(QStringLiteral("CREATE TABLE Suoritus ("
+                                      "SuoritusID INTEGER NOT NULL, "
+                                      "LaskuID INTEGER NOT NULL, "
+                                      "PVM VARCHAR NOT NULL, "
+                                      "Summa INTEGER NOT NULL, "
+                                      "Arkistointitunnus VARCHAR NOT NULL, "
+                                      "PRIMARY KEY (SuoritusID))"));
+    connection.execute(QStringLiteral("CREATE INDEX SuoritusLasku ON Suoritus (LaskuID)"));
+    // The bank's archive id is what keeps a statement read twice from being booked twice.
+    connection.execute(QStringLiteral("CREATE UNIQUE INDEX SuoritusArkisto ON Suoritus "
+                                      "(Arkistointitunnus) WHERE Arkistointitunnus <> 'käsin'"));
+}
+
 namespace {
 template <typename... Create>
 void createDatabase(Connection &connection, const QString &path, DatabaseKind kind,
@@ -129,6 +144,9 @@ void createDatabase(Connection &connection, const QString &path, DatabaseKind ki
     connection.open(path, OpenMode::CreateIfMissing);
     Transaction transaction(connection);
     (create(connection), ...);
+    // The tables above are those of version 1; the later steps make the rest, as they do in
+    // an old file, so that a new file and an upgraded one are alike.
+    upgradeSchema(connection, kind, 1);
     markCurrentSchemaVersion(connection, kind);
     transaction.commit();
 }

@@ -13,6 +13,12 @@ void createAsiakasTable(Connection &connection);
 void createLaskutuskausiTable(Connection &connection);
 void createTuoteTable(Connection &connection);
 void createLaskuTable(Connection &connection);
+/**
+ * The payments of a period's invoices (period schema version 2): one row per payment, `Summa`
+ * in whole cents, `PVM` as yyyy-MM-dd, and `Arkistointitunnus` the bank's archive id or
+ * "käsin" for a payment marked by hand. No archive id but "käsin" is ever stored twice.
+ */
+void createSuoritusTable(Connection &connection);
 
 // Each points its connection at `path` and creates the file's tables, marked with the current
 // schema version; it does nothing when the file holds a database already (an empty file

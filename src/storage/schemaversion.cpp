@@ -2,6 +2,7 @@
 
 #include "storage/connection.h"
 #include "storage/error.h"
+#include "storage/schema.h"
 #include "storage/transaction.h"
 
 #include <QDir>
@@ -25,10 +26,11 @@ struct Migration
 void tablesAsTheyStand(Connection &) {}
 
 // Each kind's steps in order. A later change to a kind of file goes at the end of its list
-// with the next version number; new files get the last version at once.
+// with the next version number; new files are made as of version 1 and then run the later
+// steps (schema.cpp).
 constexpr Migration mainMigrations[] = {{1, tablesAsTheyStand}};
 constexpr Migration companyMigrations[] = {{1, tablesAsTheyStand}};
-constexpr Migration periodMigrations[] = {{1, tablesAsTheyStand}};
+constexpr Migration periodMigrations[] = {{1, tablesAsTheyStand}, {2, createSuoritusTable}};
 
 std::span<const Migration> migrationsOf(DatabaseKind kind)
 {
@@ -98,8 +100,13 @@ void openDatabase(Connection &connection, DatabaseKind kind, const QString &path
         connection.close();
         refuseNewer(path);
     }
+    upgradeSchema(connection, kind, version);
+}
+
+void upgradeSchema(Connection &connection, DatabaseKind kind, int fromVersion)
+{
     for (const Migration &step : migrationsOf(kind)) {
-        if (step.version <= version)
+        if (step.version <= fromVersion)
             continue;
         Transaction transaction(connection);
         step.apply(connection);

@@ -19,6 +19,13 @@ int currentSchemaVersion(DatabaseKind kind);
 void markCurrentSchemaVersion(Connection &connection, DatabaseKind kind);
 
 /**
+ * Runs the steps of `kind` after `fromVersion` on a file whose tables are those of that
+ * version, each in a transaction of its own (nested in the caller's, if any), and marks the
+ * file with each step's version as it goes.
+ */
+void upgradeSchema(Connection &connection, DatabaseKind kind, int fromVersion);
+
+/**
  * Points `connection` at the existing database file `path` of `kind`, never creating one
  * (MissingDatabaseError), and brings an older file up to the current version, each step in a
  * transaction of its own. A file made by a newer version of the program is refused with a

@@ -45,6 +45,7 @@ struct FileKind
     void (*create)(Connection &connection, const QString &path);
     const char *insert;
     const char *table;
+    const char *laterTables = nullptr; ///< drops what later versions added
 };
 
 FileKind fileKind(DatabaseKind kind)
@@ -66,7 +67,7 @@ FileKind fileKind(DatabaseKind kind)
             "Viitenumero, Maksuehto, Eräpäivä, LähetePVM, LäheteNRO, Pankki, Tilinumero, Vero, "
             "Veroton, Verollinen, Viivakoodi) values (1, 1, '1', '', '', 18001, '', 14, '', '', "
             "'', '', '', '', '', '', '')",
-            "Lasku"};
+            "Lasku", "DROP TABLE Suoritus"};
 }
 
 QStringList tablesOf(Connection &connection)
@@ -154,7 +155,11 @@ void TestStorage::schemaOfEachFile()
 
     Connection period(Locking::Exclusive);
     createKausiDatabase(period, path(QStringLiteral("2024.db")));
-    QCOMPARE(tablesOf(period), QStringList{QStringLiteral("Lasku")});
+    QCOMPARE(tablesOf(period), (QStringList{"Lasku", "Suoritus"}));
+    QCOMPARE(columnsOf(period, QStringLiteral("Suoritus")),
+             (QStringList{"SuoritusID INTEGER NOT NULL PK", "LaskuID INTEGER NOT NULL",
+                          "PVM VARCHAR NOT NULL", "Summa INTEGER NOT NULL",
+                          "Arkistointitunnus VARCHAR NOT NULL"}));
     QStringList lasku{"LaskuID INTEGER NOT NULL PK", "YritysID NUMERIC NOT NULL",
                       "AsiakasID VARCHAR NOT NULL"};
     for (const char *name : {"LaskuNimiA", "LaskuNimiB", "LaskuOsoite", "LaskuPostiNRO",
@@ -363,37 +368,42 @@ void TestStorage::normalLockingSharesTheFile()
 void TestStorage::schemaVersions_data()
 {
     QTest::addColumn<int>("kindNumber");
-    QTest::newRow("main database") << int(DatabaseKind::Main);
-    QTest::newRow("company database") << int(DatabaseKind::Company);
-    QTest::newRow("period database") << int(DatabaseKind::Period);
+    QTest::addColumn<int>("version");
+    QTest::newRow("main database") << int(DatabaseKind::Main) << 1;
+    QTest::newRow("company database") << int(DatabaseKind::Company) << 1;
+    QTest::newRow("period database") << int(DatabaseKind::Period) << 2;
 }
 
 void TestStorage::schemaVersions()
 {
     QFETCH(int, kindNumber);
+    QFETCH(int, version);
     const auto kind = DatabaseKind(kindNumber);
     const FileKind files = fileKind(kind);
     const QString file = path(QStringLiteral("versions-%1.db").arg(QTest::currentDataTag()));
     const QString count = QStringLiteral("SELECT count(*) FROM ") + QLatin1String(files.table);
-    QCOMPARE(currentSchemaVersion(kind), 1);
+    QCOMPARE(currentSchemaVersion(kind), version);
 
     // A new file carries the current version from the start.
     {
         Connection connection(Locking::Normal);
         files.create(connection, file);
-        QCOMPARE(userVersion(connection), 1);
+        QCOMPARE(userVersion(connection), version);
         connection.execute(QString::fromUtf8(files.insert));
-        // As the program's current release left its files: no version at all.
+        // As the program's first release left its files: no version at all.
+        if (files.laterTables)
+            connection.execute(QString::fromUtf8(files.laterTables));
         connection.execute(QStringLiteral("PRAGMA user_version = 0"));
     }
 
-    // A file of version 0 is taken as version 1, marked so, and keeps its rows.
+    // A file of version 0 is taken as version 1, brought up to the current one, and keeps
+    // its rows.
     Connection connection(Locking::Exclusive);
     openDatabase(connection, kind, file);
     QCOMPARE(connection.path(), file);
-    QCOMPARE(userVersion(connection), 1);
+    QCOMPARE(userVersion(connection), version);
     QCOMPARE(connection.query(count).rows[0][0].toInt(), 1);
-    connection.execute(QStringLiteral("PRAGMA user_version = 2"));
+    connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
     connection.close();
 
     // A file from a newer program is refused and not written to; the connection stays where
@@ -439,7 +449,7 @@ void TestStorage::interruptedWriteIsRolledBackOnOpening()
 
     Connection connection(Locking::Exclusive);
     openDatabase(connection, DatabaseKind::Period, copy);
-    QCOMPARE(userVersion(connection), 1);
+    QCOMPARE(userVersion(connection), currentSchemaVersion(DatabaseKind::Period));
     QCOMPARE(connection.query(QStringLiteral("SELECT count(*) FROM Lasku")).rows[0][0].toInt(), 0);
     QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-journal")));
 }
@@ -473,7 +483,7 @@ void TestStorage::openingNeverCreatesAFile()
 
     // Where the program means to create the file, it does, tables and all.
     createKausiDatabase(connection, file);
-    QCOMPARE(tablesOf(connection), QStringList{QStringLiteral("Lasku")});
+    QCOMPARE(tablesOf(connection), (QStringList{"Lasku", "Suoritus"}));
 }
 
 void TestStorage::unsafeFileNames_data()
