@@ -117,6 +117,14 @@ void createLaskuTable(Connection &connection)
                                       "PRIMARY KEY (LaskuID))"));
 }
 
+void createVerkkolaskuosoiteTable(Connection &connection)
+{
+    connection.execute(QStringLiteral("CREATE TABLE Verkkolaskuosoite ("
+                                      "AsiakasID INTEGER NOT NULL PRIMARY KEY, "
+                                      "Osoite VARCHAR NOT NULL, "
+                                      "Operaattori VARCHAR NOT NULL)"));
+}
+
 namespace {
 template <typename... Create>
 void createDatabase(Connection &connection, const QString &path, DatabaseKind kind,
@@ -129,7 +137,7 @@ void createDatabase(Connection &connection, const QString &path, DatabaseKind ki
     connection.open(path, OpenMode::CreateIfMissing);
     Transaction transaction(connection);
     (create(connection), ...);
-    markCurrentSchemaVersion(connection, kind);
+    upgradeNewDatabase(connection, kind);
     transaction.commit();
 }
 } // namespace

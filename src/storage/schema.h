@@ -13,6 +13,8 @@ void createAsiakasTable(Connection &connection);
 void createLaskutuskausiTable(Connection &connection);
 void createTuoteTable(Connection &connection);
 void createLaskuTable(Connection &connection);
+// Company database, version 2: the customers' e-invoice addresses, by `AsiakasID`.
+void createVerkkolaskuosoiteTable(Connection &connection);
 
 // Each points its connection at `path` and creates the file's tables, marked with the current
 // schema version; it does nothing when the file holds a database already (an empty file

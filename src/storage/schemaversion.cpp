@@ -2,6 +2,7 @@
 
 #include "storage/connection.h"
 #include "storage/error.h"
+#include "storage/schema.h"
 #include "storage/transaction.h"
 
 #include <QDir>
@@ -27,7 +28,8 @@ void tablesAsTheyStand(Connection &) {}
 // Each kind's steps in order. A later change to a kind of file goes at the end of its list
 // with the next version number; new files get the last version at once.
 constexpr Migration mainMigrations[] = {{1, tablesAsTheyStand}};
-constexpr Migration companyMigrations[] = {{1, tablesAsTheyStand}};
+constexpr Migration companyMigrations[] = {{1, tablesAsTheyStand},
+                                           {2, createVerkkolaskuosoiteTable}};
 constexpr Migration periodMigrations[] = {{1, tablesAsTheyStand}};
 
 std::span<const Migration> migrationsOf(DatabaseKind kind)
@@ -68,8 +70,11 @@ int currentSchemaVersion(DatabaseKind kind)
     return migrationsOf(kind).back().version;
 }
 
-void markCurrentSchemaVersion(Connection &connection, DatabaseKind kind)
+void upgradeNewDatabase(Connection &connection, DatabaseKind kind)
 {
+    for (const Migration &step : migrationsOf(kind))
+        if (step.version > 1)
+            step.apply(connection);
     setUserVersion(connection, currentSchemaVersion(kind));
 }
 

@@ -13,10 +13,11 @@ enum class DatabaseKind { Main, Company, Period };
 int currentSchemaVersion(DatabaseKind kind);
 
 /**
- * Marks a file whose tables have just been created as of the current version; to be called
- * inside the transaction that created them.
+ * Brings a file whose version-1 tables have just been created up to the current version: the
+ * later steps run on it exactly as on an old file, so a new file and an upgraded one are
+ * alike. To be called inside the transaction that created the tables.
  */
-void markCurrentSchemaVersion(Connection &connection, DatabaseKind kind);
+void upgradeNewDatabase(Connection &connection, DatabaseKind kind);
 
 /**
  * Points `connection` at the existing database file `path` of `kind`, never creating one
