@@ -37,17 +37,6 @@ QString centsText(qint64 cents)
     return text;
 }
 
-/** A rate as the user reads it: "24", "25,5", "13,5", "0". */
-QString rateText(double rate)
-{
-    QString text = QString::number(rate, 'f', 3);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text.replace(u'.', u',');
-}
-
 struct Cents
 {
     qint64 vat = 0;
@@ -102,6 +91,16 @@ std::optional<std::pair<Cents, double>> rowAmounts(const RowInput &row)
 
 } // namespace
 
+QString vatRateText(double rate)
+{
+    QString text = QString::number(rate, 'f', 3);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text.replace(u'.', u',');
+}
+
 InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
 {
     InvoiceAmounts result;
@@ -125,7 +124,8 @@ InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
     // Never an old sum: with no usable row the totals are 0,00.
     result.totals = {centsText(sums.vat), centsText(sums.net), centsText(sums.gross)};
     for (const auto &[rate, sum] : byRate)
-        result.vatRates.append(VatRateLine{rateText(rate), centsText(sum.net), centsText(sum.vat)});
+        result.vatRates.append(
+            VatRateLine{vatRateText(rate), centsText(sum.net), centsText(sum.vat)});
     return result;
 }
 
