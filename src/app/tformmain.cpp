@@ -13,6 +13,7 @@
 #include "mail/mailcommands.h"
 #include "mail/tformemailsettings.h"
 #include "output/documentfiles.h"
+#include "output/finvoicecommand.h"
 #include "output/outputcommands.h"
 #include "registers/customercommands.h"
 #include "registers/productcommands.h"
@@ -197,6 +198,8 @@ void TformMain::buildMenu()
                  [this] { m_output->menuPreviewLaskuClick(); });
     documentItem(lasku, QStringLiteral("Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
     documentItem(lasku, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laskuToPdfClick(); });
+    documentItem(lasku, QStringLiteral("Tulosta Finvoice (xml)"),
+                 [this] { m_finvoice->laskuToFinvoiceClick(); });
     documentItem(lasku, QStringLiteral("Lähetä sähköpostilla"),
                  [this] { m_mail->menuEmailLaskuClick(); });
     lasku->addSeparator();
@@ -247,6 +250,7 @@ void TformMain::createOutputAndMail(const QString &programFolder)
     hooks.programFolder = programFolder;
     m_output = std::make_unique<OutputCommands>(m_ws, hooks, this);
     m_mail = std::make_unique<MailCommands>(m_ws, *m_output, this);
+    m_finvoice = std::make_unique<FinvoiceCommand>(m_ws, *m_output);
 
     OutputCommands &o = *m_output;
     connect(m_invoicePage->buttonTulostaLasku, &QPushButton::clicked, this,

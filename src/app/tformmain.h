@@ -20,6 +20,7 @@ class CompanyCommands;
 class EmailSettingsCommand;
 class MailCommands;
 class OutputCommands;
+class FinvoiceCommand;
 class CustomerCommands;
 class InvoiceCommands;
 class InvoiceEditor;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<EmailSettingsCommand> m_emailSettings;
     std::unique_ptr<OutputCommands> m_output;
     std::unique_ptr<MailCommands> m_mail;
+    std::unique_ptr<FinvoiceCommand> m_finvoice;
     std::unique_ptr<StartupSequence> m_startup;
     std::unique_ptr<BackupCommands> m_backup;
 };

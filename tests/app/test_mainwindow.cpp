@@ -49,8 +49,8 @@ void TestMainWindow::menuStructure()
         "Tuote: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",
         // No stored invoice is shown yet: nothing to print or mail.
         "Lasku: (hidden, disabled) Esikatsele | (hidden, disabled) Tulosta | (hidden, disabled) "
-        "Tulosta (pdf) | (hidden, disabled) Lähetä sähköpostilla | - | Etsi lasku | - "
-        "| Poista lasku | Poista laskurivi",
+        "Tulosta (pdf) | (hidden, disabled) Tulosta Finvoice (xml) | (hidden, disabled) "
+        "Lähetä sähköpostilla | - | Etsi lasku | - | Poista lasku | Poista laskurivi",
         "Lähete: (hidden, disabled) Esikatsele | (hidden, disabled) Tulosta | (hidden, disabled) "
         "Tulosta (pdf) | (hidden, disabled) Lähetä sähköpostilla",
         "(hidden, disabled) Tietokanta: ",
