@@ -16,6 +16,7 @@
 #include "output/finvoicecommand.h"
 #include "output/outputcommands.h"
 #include "registers/customercommands.h"
+#include "registers/einvoicecommands.h"
 #include "registers/productcommands.h"
 #include "settings/settingsfiles.h"
 #include "ui/command.h"
@@ -65,6 +66,7 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
     m_companies =
         std::make_unique<CompanyCommands>(m_ws, *this, *m_editor, *m_periods, *m_formSelect);
     m_customers = std::make_unique<CustomerCommands>(m_ws, *this, *m_editor, *m_formSelect);
+    m_eInvoice = std::make_unique<EInvoiceCommands>(m_ws, *m_customers);
     m_products = std::make_unique<ProductCommands>(m_ws, *this, *m_editor, *m_formSelect);
     connect(m_editor.get(), &InvoiceEditor::billingBlockDoubleClicked, this,
             [this] { runCommand([this] { m_customers->vleLaskuDblClick(); }); });
@@ -180,6 +182,8 @@ void TformMain::buildMenu()
     item(asiakas, QStringLiteral("Lisää uusi"), [&a] { a.menuAsiakasUusiClick(); });
     item(asiakas, QStringLiteral("Muokkaa"), [&a] { a.menuAsiakasMuokkaaClick(); });
     item(asiakas, QStringLiteral("Poista"), [&a] { a.menuAsiakasPoistaClick(); });
+    item(asiakas, QStringLiteral("Verkkolaskuosoite"),
+         [this] { m_eInvoice->menuAsiakasVerkkolaskuClick(); });
 
     ProductCommands &t = *m_products;
     QMenu *tuote = menu(QStringLiteral("Tuote"));
@@ -229,6 +233,8 @@ void TformMain::buildMenu()
     item(asetukset, QStringLiteral("Sähköpostin asetukset"),
          [this] { m_emailSettings->SahkopostiClick(); });
     item(asetukset, QStringLiteral("Tulostuksen kieli"), [this] { m_output->menuLanguageClick(); });
+    item(asetukset, QStringLiteral("Oma verkkolaskuosoite"),
+         [this] { m_eInvoice->menuOmaVerkkolaskuClick(); });
     asetukset->addSeparator();
     item(asetukset, QStringLiteral("Lisää logo"), [this] { m_output->menuLisääLogoClick(); });
     item(asetukset, QStringLiteral("Määritä lisätekstit"), [this] { m_output->menuAddTextClick(); });

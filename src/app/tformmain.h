@@ -21,6 +21,7 @@ class EmailSettingsCommand;
 class MailCommands;
 class OutputCommands;
 class FinvoiceCommand;
+class EInvoiceCommands;
 class CustomerCommands;
 class InvoiceCommands;
 class InvoiceEditor;
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<CompanyCommands> m_companies;
     std::unique_ptr<PeriodCommands> m_periods;
     std::unique_ptr<CustomerCommands> m_customers;
+    std::unique_ptr<EInvoiceCommands> m_eInvoice;
     std::unique_ptr<ProductCommands> m_products;
     std::unique_ptr<ProgramCommands> m_program;
     std::unique_ptr<EmailSettingsCommand> m_emailSettings;
