@@ -10,7 +10,7 @@ packages=(
   libzint-dev libcurl4-openssl-dev
   libbenchmark-dev
   fonts-liberation2 fontconfig
-  poppler-utils zbar-tools python3-aiosmtpd openssl
+  poppler-utils zbar-tools python3-aiosmtpd openssl libxml2-utils
   xdg-utils xvfb xauth
   librsvg2-bin dpkg-dev desktop-file-utils appstream file
   locales

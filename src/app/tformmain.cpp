@@ -13,8 +13,10 @@
 #include "mail/mailcommands.h"
 #include "mail/tformemailsettings.h"
 #include "output/documentfiles.h"
+#include "output/finvoicecommand.h"
 #include "output/outputcommands.h"
 #include "registers/customercommands.h"
+#include "registers/einvoicecommands.h"
 #include "registers/productcommands.h"
 #include "settings/settingsfiles.h"
 #include "ui/command.h"
@@ -64,6 +66,7 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
     m_companies =
         std::make_unique<CompanyCommands>(m_ws, *this, *m_editor, *m_periods, *m_formSelect);
     m_customers = std::make_unique<CustomerCommands>(m_ws, *this, *m_editor, *m_formSelect);
+    m_eInvoice = std::make_unique<EInvoiceCommands>(m_ws, *m_customers);
     m_products = std::make_unique<ProductCommands>(m_ws, *this, *m_editor, *m_formSelect);
     connect(m_editor.get(), &InvoiceEditor::billingBlockDoubleClicked, this,
             [this] { runCommand([this] { m_customers->vleLaskuDblClick(); }); });
@@ -179,6 +182,8 @@ void TformMain::buildMenu()
     item(asiakas, QStringLiteral("Lisää uusi"), [&a] { a.menuAsiakasUusiClick(); });
     item(asiakas, QStringLiteral("Muokkaa"), [&a] { a.menuAsiakasMuokkaaClick(); });
     item(asiakas, QStringLiteral("Poista"), [&a] { a.menuAsiakasPoistaClick(); });
+    item(asiakas, QStringLiteral("Verkkolaskuosoite"),
+         [this] { m_eInvoice->menuAsiakasVerkkolaskuClick(); });
 
     ProductCommands &t = *m_products;
     QMenu *tuote = menu(QStringLiteral("Tuote"));
@@ -197,6 +202,8 @@ void TformMain::buildMenu()
                  [this] { m_output->menuPreviewLaskuClick(); });
     documentItem(lasku, QStringLiteral("Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
     documentItem(lasku, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laskuToPdfClick(); });
+    documentItem(lasku, QStringLiteral("Tulosta Finvoice (xml)"),
+                 [this] { m_finvoice->laskuToFinvoiceClick(); });
     documentItem(lasku, QStringLiteral("Lähetä sähköpostilla"),
                  [this] { m_mail->menuEmailLaskuClick(); });
     lasku->addSeparator();
@@ -226,6 +233,8 @@ void TformMain::buildMenu()
     item(asetukset, QStringLiteral("Sähköpostin asetukset"),
          [this] { m_emailSettings->SahkopostiClick(); });
     item(asetukset, QStringLiteral("Tulostuksen kieli"), [this] { m_output->menuLanguageClick(); });
+    item(asetukset, QStringLiteral("Oma verkkolaskuosoite"),
+         [this] { m_eInvoice->menuOmaVerkkolaskuClick(); });
     asetukset->addSeparator();
     item(asetukset, QStringLiteral("Lisää logo"), [this] { m_output->menuLisääLogoClick(); });
     item(asetukset, QStringLiteral("Määritä lisätekstit"), [this] { m_output->menuAddTextClick(); });
@@ -247,6 +256,7 @@ void TformMain::createOutputAndMail(const QString &programFolder)
     hooks.programFolder = programFolder;
     m_output = std::make_unique<OutputCommands>(m_ws, hooks, this);
     m_mail = std::make_unique<MailCommands>(m_ws, *m_output, this);
+    m_finvoice = std::make_unique<FinvoiceCommand>(m_ws, *m_output);
 
     OutputCommands &o = *m_output;
     connect(m_invoicePage->buttonTulostaLasku, &QPushButton::clicked, this,

@@ -27,17 +27,6 @@ qint64 toCents(double x)
     return static_cast<qint64>(std::nearbyint(static_cast<long double>(x) * 100.0L));
 }
 
-/** A rate as the user reads it: "24", "25,5", "13,5", "0". */
-QString rateText(double rate)
-{
-    QString text = QString::number(rate, 'f', 3);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text.replace(u'.', u',');
-}
-
 struct Cents
 {
     qint64 vat = 0;
@@ -92,6 +81,16 @@ std::optional<std::pair<Cents, double>> rowAmounts(const RowInput &row)
 
 } // namespace
 
+QString vatRateText(double rate)
+{
+    QString text = QString::number(rate, 'f', 3);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text.replace(u'.', u',');
+}
+
 InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
 {
     InvoiceAmounts result;
@@ -116,7 +115,7 @@ InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
     result.totals = {formatCents(sums.vat), formatCents(sums.net), formatCents(sums.gross)};
     for (const auto &[rate, sum] : byRate)
         result.vatRates.append(
-            VatRateLine{rateText(rate), formatCents(sum.net), formatCents(sum.vat)});
+            VatRateLine{vatRateText(rate), formatCents(sum.net), formatCents(sum.vat)});
     return result;
 }
 

@@ -42,6 +42,9 @@ struct VatRateLine
     friend bool operator==(const VatRateLine &, const VatRateLine &) = default;
 };
 
+/** A VAT rate as the user reads it, without needless decimals: "24", "25,5", "13,5", "0". */
+QString vatRateText(double rate);
+
 /** What a recalculation writes into the rows grid and the totals grid. */
 struct InvoiceAmounts
 {

@@ -7,17 +7,33 @@
 
 namespace kvartix {
 
-QString pdfFileName(DocumentKind kind, const QString &number)
+namespace {
+
+/** The number as a file name without its extension; `fallback` for no number. */
+QString safeStem(const QString &number, const QString &fallback)
 {
     const QString stem = number.trimmed();
     if (stem.isEmpty())
-        return kind == DocumentKind::Lahete ? QStringLiteral("lähete.pdf")
-                                            : QStringLiteral("lasku.pdf");
+        return fallback;
     QString safe = safeFileName(stem);
-    // A name ending in a dot would meet ".pdf" as "..", and Windows refuses such names anyway.
+    // A name ending in a dot would meet the extension as "..", and Windows refuses such names.
     if (safe.endsWith(QLatin1Char('.')))
         safe.back() = QLatin1Char('_');
-    return safe + QStringLiteral(".pdf");
+    return safe;
+}
+
+} // namespace
+
+QString pdfFileName(DocumentKind kind, const QString &number)
+{
+    const QString fallback =
+        kind == DocumentKind::Lahete ? QStringLiteral("lähete") : QStringLiteral("lasku");
+    return safeStem(number, fallback) + QStringLiteral(".pdf");
+}
+
+QString finvoiceFileName(const QString &number)
+{
+    return safeStem(number, QStringLiteral("lasku")) + QStringLiteral(".xml");
 }
 
 QString pdfFilePath(const QString &companyPdfFolder, const QString &fileName)

@@ -13,6 +13,12 @@ namespace kvartix {
  */
 QString pdfFileName(DocumentKind kind, const QString &number);
 
+/**
+ * The Finvoice file name of an invoice: its number, made safe as pdfFileName() makes it,
+ * followed by ".xml"; "lasku.xml" without a number.
+ */
+QString finvoiceFileName(const QString &number);
+
 /** `fileName` in the company PDF folder; the name is made safe once more on the way. */
 QString pdfFilePath(const QString &companyPdfFolder, const QString &fileName);
 

@@ -1,5 +1,6 @@
 #include "registers/customercommands.h"
 
+#include "billing/einvoiceaddress.h"
 #include "invoice/invoiceeditor.h"
 #include "registers/picklist.h"
 #include "registers/tformasiakas.h"
@@ -225,6 +226,8 @@ void CustomerCommands::menuAsiakasPoistaClick()
         Transaction transaction(company);
         company.execute(QStringLiteral("delete from Asiakas where AsiakasID = :AsiakasID"),
                         {{QStringLiteral("AsiakasID"), asiakasId}});
+        // A later customer may get the same key: it must not inherit this one's address.
+        EInvoiceAddressStore(company).remove(asiakasId);
         transaction.commit();
     }
     customers.refresh();

@@ -33,6 +33,8 @@ const QString keyBcc = QStringLiteral("BCC");
 const QString keyName = QStringLiteral("NAME");
 const QString keyInterest = QStringLiteral("VKORKO");
 const QString keyPassword = QStringLiteral("STRING");
+const QString keyEInvoiceAddress = QStringLiteral("VERKKOLASKUOSOITE");
+const QString keyEInvoiceOperator = QStringLiteral("VALITTAJA");
 
 const QString defaultInterest = QStringLiteral("10");
 const QString missingPassword = QStringLiteral("********");
@@ -168,6 +170,25 @@ void saveInterestRate(Workspace &ws, qlonglong yritysId, const QString &text)
     ws.settings.laskuKorko = text;
     QDir().mkpath(ws.companyFolder(yritysId));
     IniFile(ws.companySettingsPath(yritysId)).WriteString(sectionSetup, keyInterest, text);
+}
+
+CompanyEInvoicing readCompanyEInvoicing(const Workspace &ws, qlonglong yritysId)
+{
+    const IniFile file(ws.companySettingsPath(yritysId));
+    return {file.ReadString(sectionSetup, keyEInvoiceAddress, QString()),
+            file.ReadString(sectionSetup, keyEInvoiceOperator, QString())};
+}
+
+void saveCompanyEInvoicing(const Workspace &ws, qlonglong yritysId, const CompanyEInvoicing &value)
+{
+    const QString path = ws.companySettingsPath(yritysId);
+    // Refused before the first write, so the two keys are never left half saved.
+    IniFile::checkStorable(path, value.address);
+    IniFile::checkStorable(path, value.operatorCode);
+    QDir().mkpath(ws.companyFolder(yritysId));
+    IniFile file(path);
+    file.WriteString(sectionSetup, keyEInvoiceAddress, value.address);
+    file.WriteString(sectionSetup, keyEInvoiceOperator, value.operatorCode);
 }
 
 } // namespace kvartix

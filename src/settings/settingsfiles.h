@@ -40,4 +40,14 @@ void savePrinter(const Workspace &ws);
 /** `laskuKorko` takes `text`, which is then written to the company's settings file. */
 void saveInterestRate(Workspace &ws, qlonglong yritysId, const QString &text);
 
+/** The company's own e-invoice address and its operator's code; empty when not set. */
+struct CompanyEInvoicing
+{
+    QString address;
+    QString operatorCode;
+};
+
+CompanyEInvoicing readCompanyEInvoicing(const Workspace &ws, qlonglong yritysId);
+void saveCompanyEInvoicing(const Workspace &ws, qlonglong yritysId, const CompanyEInvoicing &value);
+
 } // namespace kvartix

@@ -132,6 +132,14 @@ void createSuoritusTable(Connection &connection)
                                       "(Arkistointitunnus) WHERE Arkistointitunnus <> 'käsin'"));
 }
 
+void createVerkkolaskuosoiteTable(Connection &connection)
+{
+    connection.execute(QStringLiteral("CREATE TABLE Verkkolaskuosoite ("
+                                      "AsiakasID INTEGER NOT NULL PRIMARY KEY, "
+                                      "Osoite VARCHAR NOT NULL, "
+                                      "Operaattori VARCHAR NOT NULL)"));
+}
+
 namespace {
 template <typename... Create>
 void createDatabase(Connection &connection, const QString &path, DatabaseKind kind,

@@ -20,6 +20,9 @@ void createLaskuTable(Connection &connection);
  */
 void createSuoritusTable(Connection &connection);
 
+// Company database, version 2: the customers' e-invoice addresses, by `AsiakasID`.
+void createVerkkolaskuosoiteTable(Connection &connection);
+
 // Each points its connection at `path` and creates the file's tables, marked with the current
 // schema version; it does nothing when the file holds a database already (an empty file
 // counts as missing). The tables of one file are created together or not at all.

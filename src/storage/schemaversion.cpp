@@ -29,7 +29,8 @@ void tablesAsTheyStand(Connection &) {}
 // with the next version number; new files are made as of version 1 and then run the later
 // steps (schema.cpp).
 constexpr Migration mainMigrations[] = {{1, tablesAsTheyStand}};
-constexpr Migration companyMigrations[] = {{1, tablesAsTheyStand}};
+constexpr Migration companyMigrations[] = {{1, tablesAsTheyStand},
+                                           {2, createVerkkolaskuosoiteTable}};
 constexpr Migration periodMigrations[] = {{1, tablesAsTheyStand}, {2, createSuoritusTable}};
 
 std::span<const Migration> migrationsOf(DatabaseKind kind)

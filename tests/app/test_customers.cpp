@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "app/tformmain.h"
+#include "billing/einvoiceaddress.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
 #include "registers/tformasiakas.h"
@@ -442,6 +443,10 @@ void TestCustomers::deleteClosesWhateverFieldsHold()
     AlkuOffice office(
         {fullCustomer(2, QStringLiteral("Poistettava")), fullCustomer(3, QStringLiteral("Jäävä"))});
     QVERIFY2(office.startFailure.isEmpty(), office.startFailure);
+    // A later customer may get the deleted one's key: its e-invoice address goes with it.
+    EInvoiceAddressStore addresses(office.window->workspace().yritysFDConnection);
+    addresses.save(2, {QStringLiteral("003712345671"), QStringLiteral("OKOYFIHH")});
+    addresses.save(3, {QStringLiteral("0037765432120A"), QStringLiteral("E204503")});
     TformAsiakas *shown = nullptr;
     ModalScript script;
     script.expectPassword(QStringLiteral("salasana"));
@@ -470,6 +475,8 @@ void TestCustomers::deleteClosesWhateverFieldsHold()
     QCOMPARE(rows.at(0).value(QStringLiteral("AsiakasID")).toInt(), 1);
     QCOMPARE(rows.at(1), fullCustomer(3, QStringLiteral("Jäävä")));
     QCOMPARE(office.window->workspace().asiakasFDQuery.recordCount(), 2);
+    QVERIFY(!addresses.load(2));
+    QVERIFY(addresses.load(3));
     QVERIFY(shown);
     QVERIFY(shown->buttonRemoveData->isEnabled());
 }

@@ -4,6 +4,7 @@
 
 #include "../mail/smtptestserver.h"
 #include "app/tformmain.h"
+#include "billing/einvoiceaddress.h"
 #include "billing/laskustore.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
@@ -30,8 +31,13 @@ const QString noBarcodeForZero = QStringLiteral(
     "viivakoodia.");
 
 const QList<std::pair<QString, QString>> documentItems{
-    {"Lasku", "Esikatsele"},           {"Lasku", "Tulosta"},     {"Lasku", "Tulosta (pdf)"},
-    {"Lasku", "Lähetä sähköpostilla"}, {"Lähete", "Esikatsele"}, {"Lähete", "Tulosta"},
+    {"Lasku", "Esikatsele"},
+    {"Lasku", "Tulosta"},
+    {"Lasku", "Tulosta (pdf)"},
+    {"Lasku", "Tulosta Finvoice (xml)"},
+    {"Lasku", "Lähetä sähköpostilla"},
+    {"Lähete", "Esikatsele"},
+    {"Lähete", "Tulosta"},
     {"Lähete", "Tulosta (pdf)"},
 };
 
@@ -54,6 +60,7 @@ private slots:
     void init();
     void cleanup();
     void documentsWaitWhileWriting();
+    void finvoiceBesideThePdf();
     void totalsFollowTheRows_data();
     void totalsFollowTheRows();
     void commandsEndTheEditFirst_data();
@@ -152,6 +159,41 @@ void TestInvoiceData::documentsWaitWhileWriting()
     QVERIFY2(text.contains(QStringLiteral("18001")) && text.contains(QStringLiteral("Asiakas 1")) &&
                  text.contains(QStringLiteral("Tuote")) && text.contains(QStringLiteral("24,80")),
              qPrintable(text));
+}
+
+void TestInvoiceData::finvoiceBesideThePdf()
+{
+    start();
+    // The customer of the invoice shown has an e-invoice address; the company has none.
+    EInvoiceAddressStore(ws().yritysFDConnection)
+        .save(1, {QStringLiteral("0037765432120A"), QStringLiteral("E204503")});
+    {
+        ModalScript script;
+        script.expectMessage(QStringLiteral("Vahvista"),
+                             QStringLiteral("Valmis!\rAvataanko tulostuskansio?"),
+                             QStringLiteral("Peruuta"));
+        m_window->menuAction(QStringLiteral("Lasku"), QStringLiteral("Tulosta (pdf)"))->trigger();
+        QVERIFY2(script.ok(), script.report());
+    }
+    ModalScript script;
+    script.expectMessage(
+        QStringLiteral("Tiedoksi"),
+        QStringLiteral("Finvoice-tiedosto \"18001.xml\" on tallennettu kansioon \"%1\".\r\r"
+                       "Tiedostossa ei ole reititystietoja, koska nämä tiedot puuttuvat:\r"
+                       "- yrityksen oma verkkolaskuosoite ja välittäjätunnus\r"
+                       "Verkkolaskupalvelu ei voi välittää tiedostoa ilman niitä.")
+            .arg(QDir::toNativeSeparators(ws().companyPdfFolder)),
+        QStringLiteral("OK"));
+    m_window->menuAction(QStringLiteral("Lasku"), QStringLiteral("Tulosta Finvoice (xml)"))
+        ->trigger();
+    QVERIFY2(script.ok(), script.report());
+    QVERIFY(QFileInfo::exists(ws().companyPdfFolder + QStringLiteral("18001.pdf")));
+    QFile file(ws().companyPdfFolder + QStringLiteral("18001.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    QVERIFY(xml.contains("<BuyerOrganisationName>Asiakas 1</BuyerOrganisationName>"));
+    QVERIFY(xml.contains("<ArticleName>Tuote</ArticleName>"));
+    QVERIFY(!xml.contains("<MessageTransmissionDetails>"));
 }
 
 void TestInvoiceData::totalsFollowTheRows_data()

@@ -45,17 +45,17 @@ void TestMainWindow::menuStructure()
         "Sulje ohjelma",
         "Laskuttava yritys: Valitse | - | Näytä tiedot | Muokkaa | - | Lisää uusi | Poista",
         "Laskutuskausi: Näytä/Valitse | - |  Lisää uusi | Poista kausi",
-        "Asiakas: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",
+        "Asiakas: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista | Verkkolaskuosoite",
         "Tuote: Näytä/Valitse | - | Lisää uusi | Muokkaa | Poista",
         // No stored invoice is shown yet: nothing to print or mail.
         "Lasku: (hidden, disabled) Esikatsele | (hidden, disabled) Tulosta | (hidden, disabled) "
-        "Tulosta (pdf) | (hidden, disabled) Lähetä sähköpostilla | - | Etsi lasku | - "
-        "| Poista lasku | Poista laskurivi",
+        "Tulosta (pdf) | (hidden, disabled) Tulosta Finvoice (xml) | (hidden, disabled) "
+        "Lähetä sähköpostilla | - | Etsi lasku | - | Poista lasku | Poista laskurivi",
         "Lähete: (hidden, disabled) Esikatsele | (hidden, disabled) Tulosta | (hidden, disabled) "
         "Tulosta (pdf) | (hidden, disabled) Lähetä sähköpostilla",
         "(hidden, disabled) Tietokanta: ",
-        "Asetukset: Kirjoitin | Sähköpostin asetukset | Tulostuksen kieli | - | Lisää logo | "
-        "Määritä lisätekstit",
+        "Asetukset: Kirjoitin | Sähköpostin asetukset | Tulostuksen kieli | Oma "
+        "verkkolaskuosoite | - | Lisää logo | Määritä lisätekstit",
         "Ohjelma: Ohje | Versio | Versiohistoria | - | Eula"};
     QStringList actual;
     for (QAction *top : window.mainMenu()->actions()) {

@@ -69,6 +69,7 @@ private slots:
     void unstorablePasswordWritesNothing();
     void printerIsWritten();
     void interestRatePerCompany();
+    void eInvoicingPerCompany();
     void failingWriteIsReported();
 
     void accessPasswordDefault();
@@ -337,6 +338,24 @@ void TestSettingsFiles::interestRatePerCompany()
     QCOMPARE(m_ws->settings.laskuKorko, QStringLiteral("10"));
     readInterestRate(*m_ws, 1);
     QCOMPARE(m_ws->settings.laskuKorko, QStringLiteral("8"));
+}
+
+void TestSettingsFiles::eInvoicingPerCompany()
+{
+    QCOMPARE(readCompanyEInvoicing(*m_ws, 1).address, QString());
+    saveInterestRate(*m_ws, 1, QStringLiteral("8"));
+    saveCompanyEInvoicing(*m_ws, 1, {QStringLiteral("003712345671"), QStringLiteral("OKOYFIHH")});
+    QCOMPARE(fileBytes(m_ws->companySettingsPath(1)),
+             QByteArray("[SETUP]\nVKORKO=8\nVERKKOLASKUOSOITE=003712345671\nVALITTAJA=OKOYFIHH\n"));
+    const CompanyEInvoicing read = readCompanyEInvoicing(*m_ws, 1);
+    QCOMPARE(read.address, QStringLiteral("003712345671"));
+    QCOMPARE(read.operatorCode, QStringLiteral("OKOYFIHH"));
+    QCOMPARE(readCompanyEInvoicing(*m_ws, 2).operatorCode, QString());
+
+    // A value that can't be stored leaves both keys as they were.
+    QVERIFY_THROWS_EXCEPTION(
+        Error, saveCompanyEInvoicing(*m_ws, 1, {QStringLiteral("0037"), QStringLiteral("a\nb")}));
+    QCOMPARE(readCompanyEInvoicing(*m_ws, 1).address, QStringLiteral("003712345671"));
 }
 
 void TestSettingsFiles::failingWriteIsReported()

@@ -45,7 +45,6 @@ struct FileKind
     void (*create)(Connection &connection, const QString &path);
     const char *insert;
     const char *table;
-    const char *laterTables = nullptr; ///< drops what later versions added
 };
 
 FileKind fileKind(DatabaseKind kind)
@@ -67,7 +66,7 @@ FileKind fileKind(DatabaseKind kind)
             "Viitenumero, Maksuehto, Eräpäivä, LähetePVM, LäheteNRO, Pankki, Tilinumero, Vero, "
             "Veroton, Verollinen, Viivakoodi) values (1, 1, '1', '', '', 18001, '', 14, '', '', "
             "'', '', '', '', '', '', '')",
-            "Lasku", "DROP TABLE Suoritus"};
+            "Lasku"};
 }
 
 QStringList tablesOf(Connection &connection)
@@ -102,6 +101,7 @@ private slots:
     void normalLockingSharesTheFile();
     void schemaVersions_data();
     void schemaVersions();
+    void upgradedCompanyFileEqualsANewOne();
     void interruptedWriteIsRolledBackOnOpening();
     void openingNeverCreatesAFile_data();
     void openingNeverCreatesAFile();
@@ -136,7 +136,7 @@ void TestStorage::schemaOfEachFile()
     Connection company(Locking::Normal);
     createYritysDatabase(company, path(QStringLiteral("yritys.db")));
     QCOMPARE(tablesOf(company),
-             (QStringList{"Asiakas", "Laskutuskausi", "Tuote"}));
+             (QStringList{"Asiakas", "Laskutuskausi", "Tuote", "Verkkolaskuosoite"}));
     QStringList asiakas{"AsiakasID INTEGER NOT NULL PK", "YritysID INTEGER NOT NULL"};
     for (const char *name :
          {"LaskuNimiA", "LaskuNimiB", "LaskuOsoite", "LaskuPostiNRO", "LaskuPostiTMP",
@@ -152,6 +152,9 @@ void TestStorage::schemaOfEachFile()
              (QStringList{"TuoteID INTEGER NOT NULL PK", "YritysID NUMERIC NOT NULL",
                           "Tuotekoodi VARCHAR", "Tuotenimi VARCHAR NOT NULL",
                           "Yksikkö VARCHAR NOT NULL", "Yksikköhinta VARCHAR"}));
+    QCOMPARE(columnsOf(company, QStringLiteral("Verkkolaskuosoite")),
+             (QStringList{"AsiakasID INTEGER NOT NULL PK", "Osoite VARCHAR NOT NULL",
+                          "Operaattori VARCHAR NOT NULL"}));
 
     Connection period(Locking::Exclusive);
     createKausiDatabase(period, path(QStringLiteral("2024.db")));
@@ -362,22 +365,27 @@ void TestStorage::normalLockingSharesTheFile()
     createYritysDatabase(first, file);
     Connection second(Locking::Normal);
     second.open(file);
-    QCOMPARE(tablesOf(second).size(), 3);
+    QCOMPARE(tablesOf(second).size(), 4);
 }
 
 void TestStorage::schemaVersions_data()
 {
     QTest::addColumn<int>("kindNumber");
     QTest::addColumn<int>("version");
-    QTest::newRow("main database") << int(DatabaseKind::Main) << 1;
-    QTest::newRow("company database") << int(DatabaseKind::Company) << 1;
-    QTest::newRow("period database") << int(DatabaseKind::Period) << 2;
+    // Tables that later versions added; the released program's files lack them.
+    QTest::addColumn<QStringList>("laterTables");
+    QTest::newRow("main database") << int(DatabaseKind::Main) << 1 << QStringList();
+    QTest::newRow("company database")
+        << int(DatabaseKind::Company) << 2 << QStringList{QStringLiteral("Verkkolaskuosoite")};
+    QTest::newRow("period database")
+        << int(DatabaseKind::Period) << 2 << QStringList{QStringLiteral("Suoritus")};
 }
 
 void TestStorage::schemaVersions()
 {
     QFETCH(int, kindNumber);
     QFETCH(int, version);
+    QFETCH(QStringList, laterTables);
     const auto kind = DatabaseKind(kindNumber);
     const FileKind files = fileKind(kind);
     const QString file = path(QStringLiteral("versions-%1.db").arg(QTest::currentDataTag()));
@@ -390,19 +398,21 @@ void TestStorage::schemaVersions()
         files.create(connection, file);
         QCOMPARE(userVersion(connection), version);
         connection.execute(QString::fromUtf8(files.insert));
-        // As the program's first release left its files: no version at all.
-        if (files.laterTables)
-            connection.execute(QString::fromUtf8(files.laterTables));
+        // As the program's released version left its files: no version at all.
+        for (const QString &table : laterTables)
+            connection.execute(QStringLiteral("DROP TABLE ") + table);
         connection.execute(QStringLiteral("PRAGMA user_version = 0"));
     }
 
-    // A file of version 0 is taken as version 1, brought up to the current one, and keeps
-    // its rows.
+    // A file of version 0 is taken as version 1, brought up to the current version, and
+    // keeps its rows.
     Connection connection(Locking::Exclusive);
     openDatabase(connection, kind, file);
     QCOMPARE(connection.path(), file);
     QCOMPARE(userVersion(connection), version);
     QCOMPARE(connection.query(count).rows[0][0].toInt(), 1);
+    for (const QString &table : laterTables)
+        QVERIFY(tablesOf(connection).contains(table));
     connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
     connection.close();
 
@@ -423,6 +433,49 @@ void TestStorage::schemaVersions()
     QCOMPARE(connection.path(), other);
     QCOMPARE(fileBytes(file), before);
     QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+}
+
+void TestStorage::upgradedCompanyFileEqualsANewOne()
+{
+    const auto schemaOf = [](Connection &connection) {
+        QStringList entries;
+        for (const QVariantList &row :
+             connection
+                 .query(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"))
+                 .rows)
+            entries << row[0].toString() + u' ' + row[1].toString() + u' ' + row[2].toString();
+        return entries;
+    };
+    const QString newFile = path(QStringLiteral("new-company.db"));
+    Connection fresh(Locking::Normal);
+    createYritysDatabase(fresh, newFile);
+
+    // A company file as the released program made it: the first version's tables, a customer.
+    const QString oldFile = path(QStringLiteral("old-company.db"));
+    {
+        Connection old(Locking::Normal);
+        old.open(oldFile, OpenMode::CreateIfMissing);
+        createAsiakasTable(old);
+        createLaskutuskausiTable(old);
+        createTuoteTable(old);
+        old.execute(QStringLiteral("insert into Asiakas (AsiakasID, YritysID, LaskuNimiA, "
+                                   "YTunnus) values (3, 1, 'Osto Oy', '1234567-8')"));
+    }
+
+    Connection upgraded(Locking::Normal);
+    openDatabase(upgraded, DatabaseKind::Company, oldFile);
+    QCOMPARE(userVersion(upgraded), userVersion(fresh));
+    QCOMPARE(schemaOf(upgraded), schemaOf(fresh));
+    QCOMPARE(upgraded.query(QStringLiteral("SELECT LaskuNimiA FROM Asiakas")).rows,
+             (QList<QVariantList>{{QStringLiteral("Osto Oy")}}));
+
+    // The step ran once: opening again neither fails nor loses what the new table holds.
+    upgraded.execute(
+        QStringLiteral("insert into Verkkolaskuosoite values (3, '003712345678', 'OKOYFIHH')"));
+    upgraded.close();
+    openDatabase(upgraded, DatabaseKind::Company, oldFile);
+    QCOMPARE(upgraded.query(QStringLiteral("SELECT count(*) FROM Verkkolaskuosoite")).rows[0][0],
+             QVariant(1));
 }
 
 void TestStorage::interruptedWriteIsRolledBackOnOpening()
