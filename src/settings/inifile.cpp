@@ -1,14 +1,16 @@
 #include "settings/inifile.h"
 
+#include "storage/atomicfile.h"
 #include "storage/error.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -152,6 +154,11 @@ QString shown(const QString &fileName)
 
 std::optional<QByteArray> readBytes(const QString &fileName, QString *error)
 {
+    // Opening a folder succeeds on some systems and then reads nothing.
+    if (QFileInfo(fileName).isDir()) {
+        *error = QStringLiteral("sen paikalla on kansio");
+        return std::nullopt;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -188,25 +195,17 @@ Document loadForWriting(const QString &fileName)
 
 void save(const QString &fileName, const Document &doc, bool ownerOnly)
 {
-    const auto failure = [&](const QString &reason) {
-        return Error(QStringLiteral("Asetustiedostoon %1 ei voitu kirjoittaa: %2")
-                         .arg(shown(fileName), reason));
-    };
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(file.errorString());
-    // Narrowed before the first byte is written, so the contents are never readable by others.
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw failure(file.errorString());
     QByteArray data;
     if (doc.bom)
         data += utf8Bom;
     for (const Line &line : doc.lines)
         data += line.bytes + line.ending;
-    if (file.write(data) != data.size())
-        throw failure(file.errorString());
-    if (!file.commit())
-        throw failure(file.errorString());
+    const QString failure =
+        replaceFile(fileName, data, ownerOnly ? FileAccess::OwnerOnly : FileAccess::Kept);
+    if (!failure.isEmpty()) {
+        throw Error(QStringLiteral("Asetustiedostoon %1 ei voitu kirjoittaa: %2")
+                        .arg(shown(fileName), failure));
+    }
 }
 
 bool hasLineBreak(const QString &text)

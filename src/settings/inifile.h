@@ -33,8 +33,10 @@ public:
 
     /**
      * Replaces the key's value in place, or adds the key at the end of its section, or the
-     * section at the end of the file. Throws kvartix::Error when the file can't be read or
-     * written, or when the value holds a line break.
+     * section at the end of the file. The file is replaced whole or not at all, a link by a
+     * file.
+     * Throws kvartix::Error when the file can't be read or written, or when the value holds
+     * a line break.
      */
     virtual void WriteString(const QString &section, const QString &key, const QString &value);
     /** Built on WriteString(); decimal text. */

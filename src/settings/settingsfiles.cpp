@@ -53,9 +53,15 @@ void preparePasswordFile(TCryptingIni &file)
     file.UseInternalVersion(programScrambleKey());
 }
 
-/** A password file left readable by others (copied, restored) is narrowed again. */
+/**
+ * A password file left readable by others (copied, restored) is narrowed again. A link or a
+ * folder in its place is left alone: narrowing would change what it points to, not our file.
+ */
 void keepToOwner(const QString &path)
 {
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return;
     constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     if (QFile::permissions(path) & others)

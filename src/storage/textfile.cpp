@@ -1,11 +1,11 @@
 #include "storage/textfile.h"
 
+#include "storage/atomicfile.h"
 #include "storage/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -58,18 +58,6 @@ QString readFailureReason(const QFile &file)
     return QStringLiteral("lukeminen epäonnistui");
 }
 
-QString writeFailureReason(const QString &path, const QSaveFile &file)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return QStringLiteral("se on kansio");
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("kansiota ei löydy");
-    if (file.error() == QFileDevice::PermissionsError)
-        return QStringLiteral("kirjoitusoikeus puuttuu");
-    return QStringLiteral("kirjoittaminen epäonnistui");
-}
-
 [[noreturn]] void throwReadError(const QFile &file)
 {
     throw Error(QStringLiteral("Tiedostoa \"%1\" ei voi lukea: %2.")
@@ -113,15 +101,18 @@ QString readTextFile(const QString &path)
     return decodeText(bytes);
 }
 
+void writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    const QString failure = replaceFile(path, bytes);
+    if (!failure.isEmpty()) {
+        throw Error(QStringLiteral("Tiedostoon \"%1\" ei voi kirjoittaa: %2.")
+                        .arg(shownPath(path), failure));
+    }
+}
+
 void writeTextFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-    // Without commit() the old file stays untouched.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw Error(QStringLiteral("Tiedostoon \"%1\" ei voi kirjoittaa: %2.")
-                        .arg(shownPath(path), writeFailureReason(path, file)));
-    }
+    writeFileBytes(path, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8());
 }
 
 } // namespace kvartix

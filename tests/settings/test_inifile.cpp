@@ -1,5 +1,6 @@
 #include "settings/inifile.h"
 #include "storage/error.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,8 @@ private slots:
     void lineBreakInValueIsRefused();
     void ownerOnlyNarrowsEveryWrite();
     void plainWriteKeepsPermissions();
+    void fullDiskKeepsTheOldFile();
+    void linkIsReplacedNotFollowed();
     void garbageNeverBreaksAFile_data();
     void garbageNeverBreaksAFile();
 
@@ -353,6 +356,49 @@ void TestIniFile::plainWriteKeepsPermissions()
     QVERIFY(QFile::setPermissions(path(), shared));
     IniFile(path()).WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v"));
     QCOMPARE(QFile::permissions(path()) & ~(QFile::ReadUser | QFile::WriteUser), shared);
+}
+
+void TestIniFile::fullDiskKeepsTheOldFile()
+{
+    const QByteArray before("[SETUP]\nVKORKO=8\n");
+    writeBytes(path(), before);
+    // Room for the old file's size but not for the new one.
+    const test::ChildOutcome outcome = test::runWithFileSizeLimit(before.size(), [&] {
+        try {
+            IniFile(path()).WriteString(QStringLiteral("SETUP"), QStringLiteral("VKORKO"),
+                                        QStringLiteral("11,5"));
+        } catch (const Error &error) {
+            return error.message();
+        }
+        return QString();
+    });
+    QVERIFY(outcome.exited);
+    QVERIFY2(outcome.text.contains(QDir::toNativeSeparators(path())), qPrintable(outcome.text));
+    QVERIFY2(outcome.text.contains(QStringLiteral("sallittu koko")), qPrintable(outcome.text));
+    QCOMPARE(fileBytes(path()), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("setup.ini")});
+}
+
+void TestIniFile::linkIsReplacedNotFollowed()
+{
+    const QString target = m_dir->filePath(QStringLiteral("target.ini"));
+    writeBytes(target, "[OTHER]\nX=1\n");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                              QFile::ReadOther));
+    QVERIFY(QFile::link(target, path()));
+
+    IniFile ini(path());
+    ini.setOwnerOnly(true);
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v"));
+
+    QVERIFY(!QFileInfo(path()).isSymLink());
+    QCOMPARE(fileBytes(path()), QByteArray("[OTHER]\nX=1\n\n[A]\nK=v\n"));
+    QCOMPARE(QFile::permissions(path()) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    // The link's target is neither written nor narrowed.
+    QCOMPARE(fileBytes(target), QByteArray("[OTHER]\nX=1\n"));
+    QVERIFY(QFile::permissions(target) & QFile::ReadOther);
 }
 
 void TestIniFile::garbageNeverBreaksAFile_data()
