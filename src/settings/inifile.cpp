@@ -259,6 +259,24 @@ IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
 
 IniFile::~IniFile() = default;
 
+IniFile::Contents IniFile::contents(QString *reason) const
+{
+    if (!QFileInfo::exists(m_fileName) && !QFileInfo(m_fileName).isSymLink())
+        return Contents::Missing;
+    QString error;
+    const std::optional<QByteArray> data = readBytes(m_fileName, &error);
+    if (!data) {
+        if (reason)
+            *reason = error;
+        return Contents::Unreadable;
+    }
+    const Document doc = parse(*data);
+    const bool any = std::any_of(doc.lines.cbegin(), doc.lines.cend(), [](const Line &line) {
+        return classify(line).kind != Entry::Other;
+    });
+    return any ? Contents::Settings : Contents::NoSettings;
+}
+
 QString IniFile::ReadString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {

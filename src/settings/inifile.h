@@ -20,6 +20,16 @@ public:
 
     QString fileName() const { return m_fileName; }
 
+    /** What the file holds, as far as reading it tells. */
+    enum class Contents {
+        Missing,    ///< no file: every key has its default
+        Unreadable, ///< a file (or a folder) that can't be read
+        NoSettings, ///< readable, but not one section or key: empty, blanks, or damaged bytes
+        Settings,   ///< at least one section or key
+    };
+    /** `reason`, when given, gets a short Finnish reason for Unreadable. */
+    Contents contents(QString *reason = nullptr) const;
+
     /** When set, every write leaves the file readable and writable by its owner only. */
     void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
     bool ownerOnly() const { return m_ownerOnly; }

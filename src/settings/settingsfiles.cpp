@@ -72,7 +72,8 @@ void loadEmailPassword(Workspace &ws)
 {
     const QString path = ws.passwordFilePath();
     QString &password = ws.settings.emailPassword;
-    if (!QFileInfo::exists(path)) {
+    // A link to nothing (a folder not mounted, say) is no missing file: it isn't replaced.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         password = placeholderPassword();
         TCryptingIni file(path);
         preparePasswordFile(file);

@@ -41,6 +41,7 @@ class TestStartup : public QObject
 
 private slots:
     void firstStartDeclined();
+    void emptyPasswordFileIsReported();
     void firstStartWalksThroughCompanyAndPeriod();
     void noSharedDocumentsFolder();
     void dataFolderCannotBeMade();
@@ -79,6 +80,37 @@ void TestStartup::firstStartDeclined()
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("main.db")});
     QVERIFY(window.workspace().settings.strPassword.matches(QStringLiteral("salasana")));
+}
+
+void TestStartup::emptyPasswordFileIsReported()
+{
+    Desktop desktop;
+    const QString passwordFile =
+        desktop.folders.roaming + QStringLiteral("/Varnholt/Kvartix/setup.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(passwordFile).path()));
+    QVERIFY(QFile(passwordFile).open(QIODevice::WriteOnly)); // left empty by a full disk
+
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    script.expectMessage(
+        error,
+        QStringLiteral("Salasanatiedosto ") + QDir::toNativeSeparators(passwordFile) +
+            QStringLiteral(
+                " on vahingoittunut: se on tyhjä tai sen sisältö on tuhoutunut.\rOletussalasana "
+                "ei ole käytössä: salasanaa kysyvät toiminnot eivät avaudu ennen kuin asetat "
+                "uuden salasanan komennolla kvartix-passwd ja käynnistät Kvartixin uudelleen. "
+                "Sähköpostin salasanan näyttävän avaimen voit asettaa komennolla kvartix-passwd "
+                "--reveal."),
+        ok);
+    script.expectMessage(confirm,
+                         QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
+                         QStringLiteral("Peruuta"));
+    script.expectMessage(error, emptyRegister, ok);
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+
+    QVERIFY(!window.workspace().settings.strPassword.matches(QStringLiteral("salasana")));
+    QCOMPARE(QFileInfo(passwordFile).size(), 0); // not mended into a file without a password
 }
 
 void TestStartup::firstStartWalksThroughCompanyAndPeriod()

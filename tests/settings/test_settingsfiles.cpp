@@ -116,6 +116,8 @@ private slots:
     void accessPasswordChange();
     void passwdCommand_data();
     void passwdCommand();
+    void damagedPasswordFileGivesNoDefault_data();
+    void damagedPasswordFileGivesNoDefault();
     void passwdCommandOnAFullDisk();
     void passwdCommandRefusesAFolder();
 
@@ -561,6 +563,48 @@ void TestSettingsFiles::passwdCommand()
     QVERIFY(!stored.matches(newPassword.trimmed() + QStringLiteral("x")));
     if (newPassword != newPassword.trimmed())
         QVERIFY(!stored.matches(newPassword.trimmed()));
+}
+
+void TestSettingsFiles::damagedPasswordFileGivesNoDefault_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "<folder>", "<dangling link>" or the bytes
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank lines") << QByteArray("\n \r\n\t\n");
+    QTest::newRow("nul bytes") << QByteArray(64, '\0');
+    QTest::newRow("folder") << QByteArray("<folder>");
+    QTest::newRow("dangling link") << QByteArray("<dangling link>");
+}
+
+void TestSettingsFiles::damagedPasswordFileGivesNoDefault()
+{
+    QFETCH(QByteArray, content);
+
+    makePerUserFolder();
+    const QString file = passwordFile();
+    if (content == "<folder>")
+        QVERIFY(QDir().mkdir(file));
+    else if (content == "<dangling link>")
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("gone")), file));
+    else
+        writeBytes(file, content);
+
+    const QString damage = passwordFileDamage(file);
+    QVERIFY2(damage.contains(QDir::toNativeSeparators(file)), qPrintable(damage));
+    QVERIFY2(damage.contains(QStringLiteral("komennolla kvartix-passwd")), qPrintable(damage));
+    QVERIFY(!readAccessPassword(file).matches(QStringLiteral("salasana")));
+    QVERIFY(!readRevealCode(file).matches(QStringLiteral("Paljasta24")));
+
+    // Start-up must not mend the file into one that brings the default back next time.
+    loadStartupSettings(*m_ws, roaming());
+    QVERIFY(!passwordFileDamage(file).isEmpty());
+    QVERIFY(!readAccessPassword(file).matches(QStringLiteral("salasana")));
+
+    if (content.startsWith('<'))
+        return;
+    // What the message tells the user to do.
+    writeAccessPassword(file, QStringLiteral("uusi"));
+    QCOMPARE(passwordFileDamage(file), QString());
+    QVERIFY(readAccessPassword(file).matches(QStringLiteral("uusi")));
 }
 
 void TestSettingsFiles::passwdCommandOnAFullDisk()
