@@ -301,6 +301,8 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
 {
     checkNames(m_fileName, section, key);
     checkStorable(m_fileName, value);
+    // Reading drops the blanks around a value, so storing them would only pile them up.
+    const QString stored = trimBlanks(value);
     Document doc = loadForWriting(m_fileName);
 
     qsizetype keyLine = -1;
@@ -331,11 +333,13 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
                (bytes.at(valueStart) == ' ' || bytes.at(valueStart) == '\t'))
             ++valueStart;
         QByteArray prefix = bytes.left(valueStart);
-        if (!isUtf8(prefix))
-            prefix = QString::fromLatin1(prefix).toUtf8(); // the whole line becomes UTF-8
-        bytes = prefix + value.toUtf8();
+        // The line becomes UTF-8; a line that was read as Latin-1 keeps the key it was read
+        // with, even where its bytes alone would pass as UTF-8.
+        if (!isUtf8(bytes))
+            prefix = QString::fromLatin1(prefix).toUtf8();
+        bytes = prefix + stored.toUtf8();
     } else {
-        const Line keyEntry{key.toUtf8() + '=' + value.toUtf8(), doc.lineEnding};
+        const Line keyEntry{key.toUtf8() + '=' + stored.toUtf8(), doc.lineEnding};
         if (sectionEnd >= 0) {
             if (doc.lines[sectionEnd].ending.isEmpty())
                 doc.lines[sectionEnd].ending = doc.lineEnding;

@@ -43,8 +43,8 @@ public:
 
     /**
      * Replaces the key's value in place, or adds the key at the end of its section, or the
-     * section at the end of the file. The file is replaced whole or not at all, a link by a
-     * file.
+     * section at the end of the file. The blanks around the value are not stored, as they
+     * would not be read back. The file is replaced whole or not at all, a link by a file.
      * Throws kvartix::Error when the file can't be read or written, or when the value holds
      * a line break.
      */

@@ -54,6 +54,8 @@ private slots:
     void writeString();
     void writeInteger();
     void writtenValueReadsBack();
+    void rewriteIsStable_data();
+    void rewriteIsStable();
 
     void failingWriteNamesTheFile();
     void unreadableFileIsNotReplaced();
@@ -273,6 +275,44 @@ void TestIniFile::writtenValueReadsBack()
     ini.WriteString(QStringLiteral("A"), QStringLiteral("OTHER"), QStringLiteral("x"));
     QCOMPARE(ini.ReadString(QStringLiteral("A"), QStringLiteral("K"), QString()), value);
     QVERIFY(fileBytes(path()).contains(value.toUtf8())); // written as UTF-8
+}
+
+void TestIniFile::rewriteIsStable_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    // A value reads back without its blanks, so they are not stored either: else every
+    // rewrite would add them again after the file's own blank.
+    QTest::newRow("value with a leading blank") << QByteArray("[A]\nK= v\n") << "K"
+                                                << " v" << QByteArray("[A]\nK= v\n");
+    QTest::newRow("value with blanks around") << QByteArray("[A]\nK=1\n") << "K"
+                                              << "\t v \t" << QByteArray("[A]\nK=v\n");
+    QTest::newRow("latin-1 key") << QByteArray("[A]\n\xE4=1\n") << QStringLiteral("ä") << "v"
+                                 << QByteArray("[A]\n\xC3\xA4=v\n");
+    // The key's bytes alone are valid UTF-8 ("ä"), but the line as a whole is Latin-1.
+    QTest::newRow("latin-1 key whose bytes look like utf-8")
+        << QByteArray("[A]\n\xC3\xA4=\xE4\n") << QStringLiteral("Ã¤") << "v"
+        << QByteArray("[A]\n\xC3\x83\xC2\xA4=v\n");
+}
+
+void TestIniFile::rewriteIsStable()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    writeBytes(path(), before);
+    IniFile ini(path());
+    for (int round = 1; round <= 2; ++round) {
+        ini.WriteString(QStringLiteral("A"), key, value);
+        QCOMPARE(fileBytes(path()), after);
+        QCOMPARE(ini.ReadString(QStringLiteral("A"), key, QStringLiteral("<default>")),
+                 value.trimmed());
+    }
 }
 
 void TestIniFile::failingWriteNamesTheFile()
