@@ -37,7 +37,9 @@ bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> ma
 
 QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    // The mark was taken off already; a second U+FEFF right after it is text.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
+                                         QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
