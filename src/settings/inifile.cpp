@@ -253,6 +253,21 @@ std::optional<int> parseInteger(const QString &text)
     return int(value);
 }
 
+std::optional<QString> findValue(const QString &fileName, const QString &section,
+                                 const QString &key)
+{
+    const Document doc = loadForReading(fileName);
+    bool inSection = false;
+    for (const Line &line : doc.lines) {
+        const Entry entry = classify(line);
+        if (entry.kind == Entry::Section)
+            inSection = sameName(entry.name, section);
+        else if (entry.kind == Entry::Key && inSection && sameName(entry.name, key))
+            return entry.value;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
@@ -280,16 +295,12 @@ IniFile::Contents IniFile::contents(QString *reason) const
 QString IniFile::ReadString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
-    const Document doc = loadForReading(m_fileName);
-    bool inSection = false;
-    for (const Line &line : doc.lines) {
-        const Entry entry = classify(line);
-        if (entry.kind == Entry::Section)
-            inSection = sameName(entry.name, section);
-        else if (entry.kind == Entry::Key && inSection && sameName(entry.name, key))
-            return entry.value;
-    }
-    return defaultValue;
+    return findValue(m_fileName, section, key).value_or(defaultValue);
+}
+
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    return findValue(m_fileName, section, key).has_value();
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const

@@ -38,6 +38,8 @@ public:
      */
     virtual QString ReadString(const QString &section, const QString &key,
                                const QString &defaultValue) const;
+    /** True when the file has the key in that section. */
+    bool hasKey(const QString &section, const QString &key) const;
     /** Built on ReadString(); the default when missing or when the text isn't a whole number. */
     int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
 
