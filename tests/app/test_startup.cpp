@@ -50,6 +50,8 @@ private slots:
     void twoCompaniesAskAndCancelStops();
     void companyWithoutCustomers();
     void pdfFolderFallsBack();
+    void pdfFolderOfItsOwn_data();
+    void pdfFolderOfItsOwn();
     void secondCopyFindsTheFilesLocked();
 };
 
@@ -322,6 +324,39 @@ void TestStartup::pdfFolderFallsBack()
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(window.workspace().companyPdfFolder,
              desktop.folders.publicDocuments + QStringLiteral("/Alku Oy/"));
+}
+
+void TestStartup::pdfFolderOfItsOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("dot") << "."
+                         << "_";
+    QTest::newRow("final dot") << "Virtanen & Co."
+                               << "Virtanen & Co_";
+    QTest::newRow("device name") << "Aux"
+                                 << "Aux_";
+}
+
+void TestStartup::pdfFolderOfItsOwn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    Desktop desktop;
+    Desktop::Company company;
+    company.nimiA = name;
+    company.periods = {QStringLiteral("2024")};
+    company.customers = 1;
+    company.products = 1;
+    desktop.addCompany(company);
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+    // Never the PDF folder shared by all companies.
+    QCOMPARE(window.workspace().companyPdfFolder, desktop.folders.userDocuments +
+                                                      QStringLiteral("/Kvartix/") + folder +
+                                                      QLatin1Char('/'));
 }
 
 void TestStartup::secondCopyFindsTheFilesLocked()
