@@ -213,6 +213,12 @@ bool hasLineBreak(const QString &text)
     return text.contains(u'\n') || text.contains(u'\r');
 }
 
+/** A lone surrogate can't be written as UTF-8: the name would not be found again. */
+bool isUtf8Text(const QString &text)
+{
+    return QString::fromUtf8(text.toUtf8()) == text;
+}
+
 void checkNames(const QString &fileName, const QString &section, const QString &key)
 {
     const auto refuse = [&](const QString &name) {
@@ -220,10 +226,10 @@ void checkNames(const QString &fileName, const QString &section, const QString &
                          .arg(name, shown(fileName)));
     };
     if (section.isEmpty() || trimBlanks(section) != section || section.contains(u'[') ||
-        section.contains(u']') || hasLineBreak(section))
+        section.contains(u']') || hasLineBreak(section) || !isUtf8Text(section))
         throw refuse(section);
     if (key.isEmpty() || trimBlanks(key) != key || key.contains(u'=') || key.startsWith(u'[') ||
-        key.startsWith(u';') || key.startsWith(u'#') || hasLineBreak(key))
+        key.startsWith(u';') || key.startsWith(u'#') || hasLineBreak(key) || !isUtf8Text(key))
         throw refuse(key);
 }
 

@@ -60,6 +60,8 @@ private slots:
     void failingWriteNamesTheFile();
     void unreadableFileIsNotReplaced();
     void lineBreakInValueIsRefused();
+    void unstorableNamesAreRefused_data();
+    void unstorableNamesAreRefused();
     void ownerOnlyNarrowsEveryWrite();
     void plainWriteKeepsPermissions();
     void fullDiskKeepsTheOldFile();
@@ -367,6 +369,34 @@ void TestIniFile::lineBreakInValueIsRefused()
         QVERIFY_THROWS_EXCEPTION(Error, IniFile::checkStorable(path(), value));
     }
     QCOMPARE(fileBytes(path()), QByteArray("[EMAIL]\nHOST=a\n"));
+}
+
+void TestIniFile::unstorableNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("empty section") << ""
+                                   << "K";
+    QTest::newRow("bracket in the section") << "A]"
+                                            << "K";
+    QTest::newRow("blank around the key") << "A"
+                                          << " K";
+    QTest::newRow("equals sign in the key") << "A"
+                                            << "K=1";
+    QTest::newRow("comment sign starts the key") << "A"
+                                                 << ";K";
+    // Written as "?", such a name would never be found again, and every write would add it.
+    QTest::newRow("lone surrogate in the section") << QString(QChar(0xDC00)) << "K";
+    QTest::newRow("lone surrogate in the key") << "A" << QStringLiteral("K") + QChar(0xD800);
+}
+
+void TestIniFile::unstorableNamesAreRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    writeBytes(path(), "[A]\nK=1\n");
+    QVERIFY_THROWS_EXCEPTION(Error, IniFile(path()).WriteString(section, key, QStringLiteral("v")));
+    QCOMPARE(fileBytes(path()), QByteArray("[A]\nK=1\n"));
 }
 
 void TestIniFile::ownerOnlyNarrowsEveryWrite()
