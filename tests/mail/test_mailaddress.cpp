@@ -17,7 +17,8 @@ QString decodedHeader(const QByteArray &header, bool *wordsValid)
     for (const QByteArray &word : header.split(' ')) {
         const bool framed = word.startsWith("=?UTF-8?B?") && word.endsWith("?=");
         const QByteArray bytes = QByteArray::fromBase64(word.mid(10, word.size() - 12));
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        // A U+FEFF at a word's start is text too.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         text += utf8.decode(bytes);
         // A word may be 75 characters long and must hold whole characters.
         if (!framed || word.size() > 75 || utf8.hasError())
@@ -55,6 +56,7 @@ void TestMailAddress::headerText_data()
     // A lone high surrogate is one unknown character and leaves the pair after it whole.
     QTest::newRow("lone high surrogate before a pair")
         << QChar(0xD800) + QStringLiteral("😀") << QStringLiteral("?😀");
+    QTest::newRow("U+FEFF kept") << QStringLiteral("\uFEFFä") << QStringLiteral("\uFEFFä");
     QTest::newRow("lone surrogate at the end")
         << QStringLiteral("ä") + QChar(0xD800) << QStringLiteral("ä?");
 }
