@@ -5,6 +5,8 @@ function(kvartix_add_test)
   cmake_parse_arguments(T "NO_SUPPORT" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+  # Header-only helpers such as support/filesizelimit.h, also for tests without the support library.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(NOT T_NO_SUPPORT)
     target_link_libraries(${T_NAME} PRIVATE kvartix_testsupport)
   endif()

@@ -14,6 +14,7 @@ packages=(
   xdg-utils xvfb xauth
   librsvg2-bin dpkg-dev desktop-file-utils appstream file
   locales
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "app/programcommands.h"
 #include "app/tformmain.h"
 #include "app/translations.h"
+#include "storage/atomicfile.h"
 
 #include <QApplication>
 #include <QFont>
@@ -37,6 +38,8 @@ void applyStyle(QApplication &app)
 
 int main(int argc, char **argv)
 {
+    // A save past `ulimit -f` then fails with a message instead of ending the program.
+    kvartix::reportFileSizeLimitAsError();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kvartix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kvartix"));

@@ -39,6 +39,8 @@ void StartupSequence::run()
         QDir(perUserFolderIn(m_folders.roaming)).filePath(QStringLiteral("setup.ini"));
     m_ws.settings.strPassword = readAccessPassword(passwordFile);
     m_ws.settings.revealCode = readRevealCode(passwordFile);
+    if (const QString damage = passwordFileDamage(passwordFile); !damage.isEmpty())
+        messageDialog(damage, MessageKind::Error, QMessageBox::Ok, {QStringLiteral("OK")});
     if (!openDataFolder())
         return;
     loadStartupSettings(m_ws, m_folders.roaming);

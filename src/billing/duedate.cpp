@@ -12,14 +12,33 @@ namespace kvartix {
 namespace {
 
 // The short format writes four-digit years; a later date could not be read back.
+constexpr int firstReadableYear = 1;
 constexpr int lastReadableYear = 9999;
+
+/**
+ * Digits and the characters the format puts between them, nothing else: the parser itself
+ * takes a signed year ("7.1.-2024"), which the barcode would then carry with its sign.
+ */
+bool hasOnlyDateCharacters(const QString &text, const QString &format)
+{
+    return std::all_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return (c >= u'0' && c <= u'9') || (!c.isLetterOrNumber() && format.contains(c));
+    });
+}
 
 } // namespace
 
 QDate parseShortDate(const QString &text)
 {
     // Blanks typed around a date are no reason to refuse it.
-    return QLocale::system().toDate(text.trimmed(), QLocale::ShortFormat);
+    const QString trimmed = text.trimmed();
+    const QLocale locale = QLocale::system();
+    if (!hasOnlyDateCharacters(trimmed, locale.dateFormat(QLocale::ShortFormat)))
+        return {};
+    const QDate date = locale.toDate(trimmed, QLocale::ShortFormat);
+    if (date.year() < firstReadableYear || date.year() > lastReadableYear)
+        return {};
+    return date;
 }
 
 QString formatShortDate(const QDate &date)

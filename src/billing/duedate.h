@@ -26,7 +26,10 @@ struct DueDate
 [[nodiscard]] DueDate calcErapaiva(const QString &invoiceDate, const QString &paymentTerm,
                                    bool onBankingDay);
 
-/** Reads a date in the system's short date format; an invalid date when it can't be read. */
+/**
+ * Reads a date in the system's short date format: digits and the format's separators only,
+ * years 1 to 9999. An invalid date when it can't be read.
+ */
 QDate parseShortDate(const QString &text);
 
 /** Writes a date in the system's short date format. */

@@ -40,8 +40,16 @@ bool isBlankOrControl(QChar c)
     return c.isSpace() || c.category() == QChar::Other_Control;
 }
 
-QStringView strippedForStorage(QStringView cell)
+bool isRemovedForStorage(QChar c)
 {
+    return c == u'"' || c == u'#' || c == u'&';
+}
+
+/** The quote characters go first: blanks behind them would else stay until the next save. */
+QString strippedForStorage(QStringView stored)
+{
+    QString cell = stored.toString();
+    cell.removeIf(isRemovedForStorage);
     qsizetype begin = 0;
     qsizetype end = cell.size();
     while (begin < end && isBlankOrControl(cell.at(begin)))
@@ -158,7 +166,6 @@ QString encodeRivit(const GridRows &rows, int nextRivi)
             data += c + 1 < storedColumns ? cellSeparator : rowSeparator;
         }
     }
-    data.removeIf([](QChar c) { return c == u'"' || c == u'#' || c == u'&'; });
     return data;
 }
 

@@ -11,9 +11,9 @@ using GridRows = QList<QStringList>;
 
 /**
  * The stored form of the invoice rows: for grid rows 1 to `nextRivi` (at least row 1, so an
- * invoice without rows is one empty group), the nine cells of columns 0 to 8, each stripped of
- * surrounding blanks and control characters and followed by "»", the ninth by "½". Every '"',
- * '#' and '&' is then removed from the whole text. Nothing is escaped: check the rows with
+ * invoice without rows is one empty group), the nine cells of columns 0 to 8, each without
+ * its '"', '#' and '&' and then stripped of surrounding blanks and control characters, and
+ * followed by "»", the ninth by "½". Nothing is escaped: check the rows with
  * separatorInRows() first.
  */
 QString encodeRivit(const GridRows &rows, int nextRivi);

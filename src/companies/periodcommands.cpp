@@ -158,11 +158,21 @@ void PeriodCommands::menuValitseKausiClick()
 
 QString PeriodCommands::refusedNameReason(const QString &name) const
 {
-    const QString unsafe = unsafeFileNameReason(name);
+    const QString unsafe = unsafeDatabaseNameReason(name);
     if (!unsafe.isEmpty())
         return QStringLiteral("Kauden nimi ei kelpaa tiedoston nimeksi: %1!").arg(unsafe);
-    if (m_ws.mainFDQuery.recNo() > 0 && name == m_ws.mainFDQuery.text(QStringLiteral("Tietokanta")))
+    // Letter case doesn't tell files apart on Windows: the data folder must work there too.
+    if (m_ws.mainFDQuery.recNo() > 0 &&
+        isSameFileName(name, m_ws.mainFDQuery.text(QStringLiteral("Tietokanta"))))
         return QStringLiteral("Kauden nimi ei voi olla sama kuin yrityksen tietokannan nimi!");
+    const DataSet &periods = m_ws.kausiFDQuery;
+    for (int row = 1; row <= periods.recordCount(); ++row) {
+        const QString existing = periods.valueAt(row, kausiField).toString();
+        if (existing != name && isSameFileName(existing, name))
+            return QStringLiteral("Kauden nimi on sama kuin kauden %1, kun isoja ja pieniä "
+                                  "kirjaimia ei erotella (kuten Windowsissa)!")
+                .arg(existing);
+    }
     return {};
 }
 

@@ -31,6 +31,8 @@ const QString deleteCaption = QStringLiteral("Poista yritys");
 constexpr int keyColumn = 0;
 constexpr int valueColumn = 1;
 constexpr int databaseNameRow = 1;
+constexpr int nameRow = 2;
+constexpr int subNameRow = 3;
 constexpr int paymentTermRow = 9;
 constexpr int bicRow = 11;
 constexpr int accountRow = 12;
@@ -298,12 +300,15 @@ std::optional<TformYritys::Failure> TformYritys::firstFailure() const
                                check.reason + QLatin1Char('!'),
                            false};
     }
-    // Row 1 names the company's database file.
-    const QString reason = unsafeFileNameReason(value(databaseNameRow));
-    if (!reason.isEmpty())
-        return Failure{QStringLiteral("Kenttä (") + checkName(databaseNameRow) +
-                           QStringLiteral("): ") + reason + QLatin1Char('!'),
-                       false};
+    // Row 1 names the company's database file; the company's name names its PDF folder.
+    for (int row : {databaseNameRow, nameRow, subNameRow}) {
+        const QString reason = row == databaseNameRow ? unsafeDatabaseNameReason(value(row))
+                                                      : controlCharacterReason(value(row));
+        if (!reason.isEmpty())
+            return Failure{QStringLiteral("Kenttä (") + checkName(row) + QStringLiteral("): ") +
+                               reason + QLatin1Char('!'),
+                           false};
+    }
     return std::nullopt;
 }
 

@@ -69,7 +69,10 @@ QByteArray encodedHeaderText(const QString &text)
         chunk.clear();
     };
     for (qsizetype i = 0; i < clean.size();) {
-        const qsizetype length = clean.at(i).isHighSurrogate() && i + 1 < clean.size() ? 2 : 1;
+        // A pair only when a low surrogate follows: a lone high one is a character of its own.
+        const bool pair = clean.at(i).isHighSurrogate() && i + 1 < clean.size() &&
+                          clean.at(i + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
         const QByteArray character = clean.sliced(i, length).toUtf8();
         if (chunk.size() + character.size() > encodedChunkBytes)
             flush();

@@ -1,12 +1,9 @@
 #include "output/fixedtexts.h"
 
 #include "output/textbox.h"
-#include "storage/error.h"
 #include "storage/textfile.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -111,13 +108,7 @@ QByteArray encodeFixedText(const QString &text)
 
 void writeFixedText(const QString &path, const QString &text)
 {
-    const QByteArray bytes = encodeFixedText(text);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-        throw Error(QStringLiteral("Tiedostoon \"%1\" ei voi kirjoittaa: %2.")
-                        .arg(shown, file.errorString()));
-    }
+    writeFileBytes(path, encodeFixedText(text));
 }
 
 } // namespace kvartix

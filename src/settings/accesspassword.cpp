@@ -3,6 +3,8 @@
 #include "settings/inifile.h"
 #include "storage/error.h"
 
+#include <QDir>
+
 namespace kvartix {
 
 namespace {
@@ -22,8 +24,37 @@ SecretHash defaultAccessPassword()
     return SecretHash(defaultHash);
 }
 
+QString passwordFileDamage(const QString &passwordFilePath)
+{
+    const QString shown = QDir::toNativeSeparators(passwordFilePath);
+    QString reason;
+    QString problem;
+    switch (IniFile(passwordFilePath).contents(&reason)) {
+    case IniFile::Contents::Missing:
+    case IniFile::Contents::Settings:
+        return {};
+    case IniFile::Contents::NoSettings:
+        problem = QStringLiteral("Salasanatiedosto %1 on vahingoittunut: se on tyhjä tai sen "
+                                 "sisältö on tuhoutunut.")
+                      .arg(shown);
+        break;
+    case IniFile::Contents::Unreadable:
+        problem = QStringLiteral("Salasanatiedostoa %1 ei voi lukea: %2. Siirrä se pois tai "
+                                 "korjaa sen oikeudet.")
+                      .arg(shown, reason);
+        break;
+    }
+    return problem +
+           QStringLiteral("\rOletussalasana ei ole käytössä: salasanaa kysyvät toiminnot eivät "
+                          "avaudu ennen kuin asetat uuden salasanan komennolla kvartix-passwd ja "
+                          "käynnistät Kvartixin uudelleen. Sähköpostin salasanan näyttävän avaimen "
+                          "voit asettaa komennolla kvartix-passwd --reveal.");
+}
+
 SecretHash readAccessPassword(const QString &passwordFilePath)
 {
+    if (!passwordFileDamage(passwordFilePath).isEmpty())
+        return SecretHash();
     const SecretHash stored(
         IniFile(passwordFilePath).ReadString(accessSection, hashKey, QString()));
     return stored.isValid() ? stored : defaultAccessPassword();

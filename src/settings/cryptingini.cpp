@@ -1,6 +1,7 @@
 #include "settings/cryptingini.h"
 
 #include "settings/scrambler.h"
+#include "storage/error.h"
 
 namespace kvartix {
 
@@ -8,8 +9,15 @@ QString TCryptingIni::ReadString(const QString &section, const QString &key,
                                  const QString &defaultValue) const
 {
     QString lookupDefault = defaultValue;
-    if (FEncryptProc)
-        FEncryptProc(defaultValue, FKey, lookupDefault);
+    if (FEncryptProc) {
+        try {
+            FEncryptProc(defaultValue, FKey, lookupDefault);
+        } catch (const Error &) {
+            // A default the procedure can't scramble is still what a missing key yields.
+            if (!hasKey(section, key))
+                return defaultValue;
+        }
+    }
     QString result = IniFile::ReadString(section, key, lookupDefault);
     if (FDecryptProc) {
         QString plain;

@@ -19,8 +19,9 @@ public:
 
     /**
      * The default is scrambled before the lookup and the result unscrambled after it, so a
-     * missing key yields the default itself. A malformed stored value throws what the
-     * decrypting procedure throws (MalformedScrambledValue for the built-in one).
+     * missing key yields the default itself, also a default that the procedure can't
+     * scramble. A malformed stored value throws what the decrypting procedure throws
+     * (MalformedScrambledValue for the built-in one).
      */
     QString ReadString(const QString &section, const QString &key,
                        const QString &defaultValue) const override;

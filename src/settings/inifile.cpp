@@ -1,14 +1,16 @@
 #include "settings/inifile.h"
 
+#include "storage/atomicfile.h"
 #include "storage/error.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -152,6 +154,11 @@ QString shown(const QString &fileName)
 
 std::optional<QByteArray> readBytes(const QString &fileName, QString *error)
 {
+    // Opening a folder succeeds on some systems and then reads nothing.
+    if (QFileInfo(fileName).isDir()) {
+        *error = QStringLiteral("sen paikalla on kansio");
+        return std::nullopt;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -188,30 +195,28 @@ Document loadForWriting(const QString &fileName)
 
 void save(const QString &fileName, const Document &doc, bool ownerOnly)
 {
-    const auto failure = [&](const QString &reason) {
-        return Error(QStringLiteral("Asetustiedostoon %1 ei voitu kirjoittaa: %2")
-                         .arg(shown(fileName), reason));
-    };
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(file.errorString());
-    // Narrowed before the first byte is written, so the contents are never readable by others.
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw failure(file.errorString());
     QByteArray data;
     if (doc.bom)
         data += utf8Bom;
     for (const Line &line : doc.lines)
         data += line.bytes + line.ending;
-    if (file.write(data) != data.size())
-        throw failure(file.errorString());
-    if (!file.commit())
-        throw failure(file.errorString());
+    const QString failure =
+        replaceFile(fileName, data, ownerOnly ? FileAccess::OwnerOnly : FileAccess::Kept);
+    if (!failure.isEmpty()) {
+        throw Error(QStringLiteral("Asetustiedostoon %1 ei voitu kirjoittaa: %2")
+                        .arg(shown(fileName), failure));
+    }
 }
 
 bool hasLineBreak(const QString &text)
 {
     return text.contains(u'\n') || text.contains(u'\r');
+}
+
+/** A lone surrogate can't be written as UTF-8: the name would not be found again. */
+bool isUtf8Text(const QString &text)
+{
+    return QString::fromUtf8(text.toUtf8()) == text;
 }
 
 void checkNames(const QString &fileName, const QString &section, const QString &key)
@@ -221,10 +226,10 @@ void checkNames(const QString &fileName, const QString &section, const QString &
                          .arg(name, shown(fileName)));
     };
     if (section.isEmpty() || trimBlanks(section) != section || section.contains(u'[') ||
-        section.contains(u']') || hasLineBreak(section))
+        section.contains(u']') || hasLineBreak(section) || !isUtf8Text(section))
         throw refuse(section);
     if (key.isEmpty() || trimBlanks(key) != key || key.contains(u'=') || key.startsWith(u'[') ||
-        key.startsWith(u';') || key.startsWith(u'#') || hasLineBreak(key))
+        key.startsWith(u';') || key.startsWith(u'#') || hasLineBreak(key) || !isUtf8Text(key))
         throw refuse(key);
 }
 
@@ -254,16 +259,10 @@ std::optional<int> parseInteger(const QString &text)
     return int(value);
 }
 
-} // namespace
-
-IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
-
-IniFile::~IniFile() = default;
-
-QString IniFile::ReadString(const QString &section, const QString &key,
-                            const QString &defaultValue) const
+std::optional<QString> findValue(const QString &fileName, const QString &section,
+                                 const QString &key)
 {
-    const Document doc = loadForReading(m_fileName);
+    const Document doc = loadForReading(fileName);
     bool inSection = false;
     for (const Line &line : doc.lines) {
         const Entry entry = classify(line);
@@ -272,7 +271,42 @@ QString IniFile::ReadString(const QString &section, const QString &key,
         else if (entry.kind == Entry::Key && inSection && sameName(entry.name, key))
             return entry.value;
     }
-    return defaultValue;
+    return std::nullopt;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
+
+IniFile::~IniFile() = default;
+
+IniFile::Contents IniFile::contents(QString *reason) const
+{
+    if (!QFileInfo::exists(m_fileName) && !QFileInfo(m_fileName).isSymLink())
+        return Contents::Missing;
+    QString error;
+    const std::optional<QByteArray> data = readBytes(m_fileName, &error);
+    if (!data) {
+        if (reason)
+            *reason = error;
+        return Contents::Unreadable;
+    }
+    const Document doc = parse(*data);
+    const bool any = std::any_of(doc.lines.cbegin(), doc.lines.cend(), [](const Line &line) {
+        return classify(line).kind != Entry::Other;
+    });
+    return any ? Contents::Settings : Contents::NoSettings;
+}
+
+QString IniFile::ReadString(const QString &section, const QString &key,
+                            const QString &defaultValue) const
+{
+    return findValue(m_fileName, section, key).value_or(defaultValue);
+}
+
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    return findValue(m_fileName, section, key).has_value();
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
@@ -284,6 +318,8 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
 {
     checkNames(m_fileName, section, key);
     checkStorable(m_fileName, value);
+    // Reading drops the blanks around a value, so storing them would only pile them up.
+    const QString stored = trimBlanks(value);
     Document doc = loadForWriting(m_fileName);
 
     qsizetype keyLine = -1;
@@ -314,11 +350,13 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
                (bytes.at(valueStart) == ' ' || bytes.at(valueStart) == '\t'))
             ++valueStart;
         QByteArray prefix = bytes.left(valueStart);
-        if (!isUtf8(prefix))
-            prefix = QString::fromLatin1(prefix).toUtf8(); // the whole line becomes UTF-8
-        bytes = prefix + value.toUtf8();
+        // The line becomes UTF-8; a line that was read as Latin-1 keeps the key it was read
+        // with, even where its bytes alone would pass as UTF-8.
+        if (!isUtf8(bytes))
+            prefix = QString::fromLatin1(prefix).toUtf8();
+        bytes = prefix + stored.toUtf8();
     } else {
-        const Line keyEntry{key.toUtf8() + '=' + value.toUtf8(), doc.lineEnding};
+        const Line keyEntry{key.toUtf8() + '=' + stored.toUtf8(), doc.lineEnding};
         if (sectionEnd >= 0) {
             if (doc.lines[sectionEnd].ending.isEmpty())
                 doc.lines[sectionEnd].ending = doc.lineEnding;

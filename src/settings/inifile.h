@@ -20,6 +20,16 @@ public:
 
     QString fileName() const { return m_fileName; }
 
+    /** What the file holds, as far as reading it tells. */
+    enum class Contents {
+        Missing,    ///< no file: every key has its default
+        Unreadable, ///< a file (or a folder) that can't be read
+        NoSettings, ///< readable, but not one section or key: empty, blanks, or damaged bytes
+        Settings,   ///< at least one section or key
+    };
+    /** `reason`, when given, gets a short Finnish reason for Unreadable. */
+    Contents contents(QString *reason = nullptr) const;
+
     /** When set, every write leaves the file readable and writable by its owner only. */
     void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
     bool ownerOnly() const { return m_ownerOnly; }
@@ -28,13 +38,17 @@ public:
      */
     virtual QString ReadString(const QString &section, const QString &key,
                                const QString &defaultValue) const;
+    /** True when the file has the key in that section. */
+    bool hasKey(const QString &section, const QString &key) const;
     /** Built on ReadString(); the default when missing or when the text isn't a whole number. */
     int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
 
     /**
      * Replaces the key's value in place, or adds the key at the end of its section, or the
-     * section at the end of the file. Throws kvartix::Error when the file can't be read or
-     * written, or when the value holds a line break.
+     * section at the end of the file. The blanks around the value are not stored, as they
+     * would not be read back. The file is replaced whole or not at all, a link by a file.
+     * Throws kvartix::Error when the file can't be read or written, or when the value holds
+     * a line break.
      */
     virtual void WriteString(const QString &section, const QString &key, const QString &value);
     /** Built on WriteString(); decimal text. */

@@ -7,6 +7,7 @@
 #include "settings/hiddeninput.h"
 #include "settings/revealcode.h"
 #include "settings/settingsfiles.h"
+#include "storage/atomicfile.h"
 #include "storage/error.h"
 
 #include <QCommandLineParser>
@@ -72,6 +73,7 @@ const Secret revealCode{
 
 int main(int argc, char *argv[])
 {
+    kvartix::reportFileSizeLimitAsError();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kvartix-passwd"));
 

@@ -1,5 +1,6 @@
 #include "settings/revealcode.h"
 
+#include "settings/accesspassword.h"
 #include "settings/inifile.h"
 #include "storage/error.h"
 
@@ -29,6 +30,8 @@ SecretHash defaultRevealCode()
 
 SecretHash readRevealCode(const QString &passwordFilePath)
 {
+    if (!passwordFileDamage(passwordFilePath).isEmpty())
+        return SecretHash();
     const SecretHash stored(
         IniFile(passwordFilePath).ReadString(accessSection, revealKey, QString()));
     return stored.isValid() ? stored : defaultRevealCode();

@@ -13,7 +13,10 @@ namespace kvartix {
 /** The hash of the documented default code, used while the file holds none. */
 SecretHash defaultRevealCode();
 
-/** The stored hash, or the default when the file, the key or a readable hash is missing. */
+/**
+ * The stored hash, or the default when the file, the key or a readable hash is missing; a
+ * damaged password file (passwordFileDamage()) gives a hash that matches nothing.
+ */
 SecretHash readRevealCode(const QString &passwordFilePath);
 
 /**

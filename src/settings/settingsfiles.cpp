@@ -55,9 +55,15 @@ void preparePasswordFile(TCryptingIni &file)
     file.UseInternalVersion(programScrambleKey());
 }
 
-/** A password file left readable by others (copied, restored) is narrowed again. */
+/**
+ * A password file left readable by others (copied, restored) is narrowed again. A link or a
+ * folder in its place is left alone: narrowing would change what it points to, not our file.
+ */
 void keepToOwner(const QString &path)
 {
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return;
     constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     if (QFile::permissions(path) & others)
@@ -68,7 +74,8 @@ void loadEmailPassword(Workspace &ws)
 {
     const QString path = ws.passwordFilePath();
     QString &password = ws.settings.emailPassword;
-    if (!QFileInfo::exists(path)) {
+    // A link to nothing (a folder not mounted, say) is no missing file: it isn't replaced.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         password = placeholderPassword();
         TCryptingIni file(path);
         preparePasswordFile(file);

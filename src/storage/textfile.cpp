@@ -1,11 +1,11 @@
 #include "storage/textfile.h"
 
+#include "storage/atomicfile.h"
 #include "storage/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -37,7 +37,9 @@ bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> ma
 
 QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    // The mark was taken off already; a second U+FEFF right after it is text.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
+                                         QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
@@ -56,18 +58,6 @@ QString readFailureReason(const QFile &file)
     if (file.error() == QFileDevice::PermissionsError)
         return QStringLiteral("lukuoikeus puuttuu");
     return QStringLiteral("lukeminen epäonnistui");
-}
-
-QString writeFailureReason(const QString &path, const QSaveFile &file)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return QStringLiteral("se on kansio");
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("kansiota ei löydy");
-    if (file.error() == QFileDevice::PermissionsError)
-        return QStringLiteral("kirjoitusoikeus puuttuu");
-    return QStringLiteral("kirjoittaminen epäonnistui");
 }
 
 [[noreturn]] void throwReadError(const QFile &file)
@@ -113,15 +103,18 @@ QString readTextFile(const QString &path)
     return decodeText(bytes);
 }
 
+void writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    const QString failure = replaceFile(path, bytes);
+    if (!failure.isEmpty()) {
+        throw Error(QStringLiteral("Tiedostoon \"%1\" ei voi kirjoittaa: %2.")
+                        .arg(shownPath(path), failure));
+    }
+}
+
 void writeTextFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-    // Without commit() the old file stays untouched.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw Error(QStringLiteral("Tiedostoon \"%1\" ei voi kirjoittaa: %2.")
-                        .arg(shownPath(path), writeFailureReason(path, file)));
-    }
+    writeFileBytes(path, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8());
 }
 
 } // namespace kvartix

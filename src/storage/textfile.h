@@ -20,6 +20,12 @@ QString decodeText(const QByteArray &bytes);
 QString fromWindows1252(const QByteArray &bytes);
 
 /**
+ * Replaces the file at `path` whole with `bytes`, or leaves it as it was (see replaceFile());
+ * the folder must exist. Throws kvartix::Error, naming the file, when it can't be written.
+ */
+void writeFileBytes(const QString &path, const QByteArray &bytes);
+
+/**
  * Writes `text` as UTF-8 with a byte-order mark. The file is replaced whole or not at all;
  * the folder must exist. Throws kvartix::Error, naming the file, when it can't be written.
  */

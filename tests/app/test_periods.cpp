@@ -147,8 +147,6 @@ void TestPeriods::add_data()
                            << false;
     QTest::newRow("duplicate") << QStringLiteral("2024") << QStringLiteral("Kausi on jo olemassa!")
                                << true;
-    QTest::newRow("duplicate but for a trailing blank")
-        << QStringLiteral("2024 ") << QString() << true;
 }
 
 void TestPeriods::add()
@@ -218,9 +216,16 @@ void TestPeriods::addRefusesUnsafeName_data()
         {"pipe", QStringLiteral("2023|2024")},
         {"question mark", QStringLiteral("2024?")},
         {"asterisk", QStringLiteral("2024*")},
+        // Names that a data folder moved to Windows could not hold.
+        {"final dot", QStringLiteral("2024.")},
+        {"duplicate but for a trailing blank", QStringLiteral("2024 ")},
+        {"device name", QStringLiteral("nul")},
+        {"device name with an extension", QStringLiteral("COM1.2024")},
+        // A new logo would replace the period's database.
+        {"the logo's name", QStringLiteral("LaskuLogo")},
     };
     for (const auto &[tag, name] : unsafe) {
-        const QString reason = unsafeFileNameReason(name);
+        const QString reason = unsafeDatabaseNameReason(name);
         QTest::newRow(tag) << name
                            << (reason.isEmpty()
                                    ? QString()
@@ -231,6 +236,14 @@ void TestPeriods::addRefusesUnsafeName_data()
     QTest::newRow("the company's database name")
         << QStringLiteral("alku")
         << QStringLiteral("Kauden nimi ei voi olla sama kuin yrityksen tietokannan nimi!");
+    // Letter case doesn't tell files apart on Windows.
+    QTest::newRow("the company's database name in capitals")
+        << QStringLiteral("ALKU")
+        << QStringLiteral("Kauden nimi ei voi olla sama kuin yrityksen tietokannan nimi!");
+    QTest::newRow("a period's name in capitals")
+        << QStringLiteral("KEVÄT")
+        << QStringLiteral("Kauden nimi on sama kuin kauden Kevät, kun isoja ja pieniä kirjaimia "
+                          "ei erotella (kuten Windowsissa)!");
 }
 
 void TestPeriods::addRefusesUnsafeName()
@@ -240,7 +253,7 @@ void TestPeriods::addRefusesUnsafeName()
     QVERIFY2(!message.isEmpty(), "the name is not refused at all");
 
     Desktop desktop;
-    addAlku(desktop, {{QStringLiteral("2024"), 1}});
+    addAlku(desktop, {{QStringLiteral("Kevät"), 0}, {QStringLiteral("2024"), 1}});
     TformMain window(desktop.folders, QString());
     QByteArray failure = startWindow(window);
     QVERIFY2(failure.isEmpty(), failure);
@@ -255,7 +268,7 @@ void TestPeriods::addRefusesUnsafeName()
     runMenu(window, menu, QStringLiteral(" Lisää uusi"));
     QVERIFY2(script.ok(), script.report());
 
-    QCOMPARE(periodNames(window), QStringList{QStringLiteral("2024")});
+    QCOMPARE(periodNames(window), (QStringList{QStringLiteral("Kevät"), QStringLiteral("2024")}));
     QCOMPARE(desktop.companyFiles(1), filesBefore);
     QCOMPARE(QDir(desktop.dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              dataBefore);

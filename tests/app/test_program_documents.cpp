@@ -430,6 +430,14 @@ void TestProgramDocuments::readTextFileDecodes_data()
                                                               "a\r\nb\rc\n")
                                                 << QStringLiteral("a\r\nb\rc\n");
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString();
+    // Only the first mark is one; a second is a character of the text.
+    QTest::newRow("UTF-8 mark, then U+FEFF") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                           "A")
+                                             << QStringLiteral("\uFEFFA");
+    QTest::newRow("UTF-16 LE mark, then U+FEFF") << QByteArray("\xFF\xFE\xFF\xFE"
+                                                               "A\0",
+                                                               6)
+                                                 << QStringLiteral("\uFEFFA");
     QTest::newRow("empty file") << QByteArray() << QString();
 }
 

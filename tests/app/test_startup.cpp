@@ -41,6 +41,7 @@ class TestStartup : public QObject
 
 private slots:
     void firstStartDeclined();
+    void emptyPasswordFileIsReported();
     void firstStartWalksThroughCompanyAndPeriod();
     void noSharedDocumentsFolder();
     void dataFolderCannotBeMade();
@@ -49,6 +50,8 @@ private slots:
     void twoCompaniesAskAndCancelStops();
     void companyWithoutCustomers();
     void pdfFolderFallsBack();
+    void pdfFolderOfItsOwn_data();
+    void pdfFolderOfItsOwn();
     void secondCopyFindsTheFilesLocked();
     void newerMainDatabaseIsRefused();
 };
@@ -80,6 +83,37 @@ void TestStartup::firstStartDeclined()
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("main.db")});
     QVERIFY(window.workspace().settings.strPassword.matches(QStringLiteral("salasana")));
+}
+
+void TestStartup::emptyPasswordFileIsReported()
+{
+    Desktop desktop;
+    const QString passwordFile =
+        desktop.folders.roaming + QStringLiteral("/Varnholt/Kvartix/setup.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(passwordFile).path()));
+    QVERIFY(QFile(passwordFile).open(QIODevice::WriteOnly)); // left empty by a full disk
+
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    script.expectMessage(
+        error,
+        QStringLiteral("Salasanatiedosto ") + QDir::toNativeSeparators(passwordFile) +
+            QStringLiteral(
+                " on vahingoittunut: se on tyhjä tai sen sisältö on tuhoutunut.\rOletussalasana "
+                "ei ole käytössä: salasanaa kysyvät toiminnot eivät avaudu ennen kuin asetat "
+                "uuden salasanan komennolla kvartix-passwd ja käynnistät Kvartixin uudelleen. "
+                "Sähköpostin salasanan näyttävän avaimen voit asettaa komennolla kvartix-passwd "
+                "--reveal."),
+        ok);
+    script.expectMessage(confirm,
+                         QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
+                         QStringLiteral("Peruuta"));
+    script.expectMessage(error, emptyRegister, ok);
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+
+    QVERIFY(!window.workspace().settings.strPassword.matches(QStringLiteral("salasana")));
+    QCOMPARE(QFileInfo(passwordFile).size(), 0); // not mended into a file without a password
 }
 
 void TestStartup::firstStartWalksThroughCompanyAndPeriod()
@@ -291,6 +325,39 @@ void TestStartup::pdfFolderFallsBack()
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(window.workspace().companyPdfFolder,
              desktop.folders.publicDocuments + QStringLiteral("/Alku Oy/"));
+}
+
+void TestStartup::pdfFolderOfItsOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("dot") << "."
+                         << "_";
+    QTest::newRow("final dot") << "Virtanen & Co."
+                               << "Virtanen & Co_";
+    QTest::newRow("device name") << "Aux"
+                                 << "Aux_";
+}
+
+void TestStartup::pdfFolderOfItsOwn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    Desktop desktop;
+    Desktop::Company company;
+    company.nimiA = name;
+    company.periods = {QStringLiteral("2024")};
+    company.customers = 1;
+    company.products = 1;
+    desktop.addCompany(company);
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+    // Never the PDF folder shared by all companies.
+    QCOMPARE(window.workspace().companyPdfFolder, desktop.folders.userDocuments +
+                                                      QStringLiteral("/Kvartix/") + folder +
+                                                      QLatin1Char('/'));
 }
 
 void TestStartup::secondCopyFindsTheFilesLocked()

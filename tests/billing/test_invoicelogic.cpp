@@ -175,6 +175,8 @@ void TestInvoiceLogic::dueDate_data()
     row("over the new year", "20.12.2024", "14", "3.1.2025");
     row("zero-padded date rewritten", "07.01.2024", "7", "14.1.2024");
     row("date with blanks", " 17.1.2024 ", "14", "31.1.2024");
+    row("first year", "1.1.0001", "0", "1.1.0001");
+    row("last year", "17.12.9999", "14", "31.12.9999");
 }
 
 void TestInvoiceLogic::dueDate()
@@ -204,6 +206,9 @@ void TestInvoiceLogic::dueDateRefusals_data()
     row("no such day", "30.2.2024", "14", unreadable("30.2.2024"));
     row("ISO date", "2024-01-17", "14", unreadable("2024-01-17"));
     row("text", "tänään", "", unreadable("tänään"));
+    // A date with a sign would go into the barcode with it.
+    row("negative year", "7.1.-2024", "14", unreadable("7.1.-2024"));
+    row("year minus one", "7.1.-0001", "14", unreadable("7.1.-0001"));
     row("past the year 9999", "17.1.2024", "2147483647",
         "Eräpäivää ei voi laskea: maksuehto \"2147483647\" on liian pitkä.");
 }
@@ -365,6 +370,7 @@ void TestInvoiceLogic::barcodeRefusals_data()
     row("no due date", account, sum, ref, "", badDate(""));
     row("two-digit year", account, sum, ref, "31.1.24", badDate("31.1.24"));
     row("ISO due date", account, sum, ref, "2024-01-31", badDate("2024-01-31"));
+    row("negative year", account, sum, ref, "7.1.-2024", badDate("7.1.-2024"));
 
     // The first field that fails is the one reported.
     row("all wrong", "", "-1,00", "x", "", badAccount(""));

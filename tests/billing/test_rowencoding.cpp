@@ -97,6 +97,10 @@ void TestRowEncoding::encode_data()
     QTest::newRow("quote, hash and ampersand removed")
         << QStringList{"1|A&B|\"Kaapeli\" #5 & pidike"} << 2
         << QStringLiteral("1»AB»Kaapeli 5  pidike»»»»»»½") + emptyGroup;
+    // Else the blanks behind a quote would be stored, and only the next save would drop them.
+    QTest::newRow("quote characters removed before the blanks are stripped")
+        << QStringList{"1|& P-1|\"  abc \"|2 #"} << 2
+        << QStringLiteral("1»P-1»abc»2»»»»»½") + emptyGroup;
     QTest::newRow("surrounding blanks and control characters stripped, inner ones kept")
         << QStringList{QStringLiteral(" 1|\x01\t P  1\x02x \r\n|Työ  €\u00A0")} << 2
         << QStringLiteral("1»P  1\x02x»Työ  €»»»»»»½") + emptyGroup;

@@ -115,6 +115,8 @@ private slots:
     void saveRefusesFirstFailure();
     void saveRefusesUnsafeDatabaseName_data();
     void saveRefusesUnsafeDatabaseName();
+    void saveRefusesControlCharacterInName_data();
+    void saveRefusesControlCharacterInName();
     void saveAccepts_data();
     void saveAccepts();
     void correctedInputSavesInSameShowing();
@@ -311,12 +313,19 @@ void TestTformYritys::saveRefusesUnsafeDatabaseName_data()
     QTest::newRow("colon") << QStringLiteral("a:b");
     QTest::newRow("asterisk") << QStringLiteral("a*b");
     QTest::newRow("control character") << QStringLiteral("a\tb");
+    // A data folder moved to Windows must keep working.
+    QTest::newRow("final dot") << QStringLiteral("alku.");
+    QTest::newRow("final blank") << QStringLiteral("alku ");
+    QTest::newRow("device name") << QStringLiteral("CON");
+    QTest::newRow("device name with an extension") << QStringLiteral("aux.vanha");
+    // Choosing a logo would replace the database.
+    QTest::newRow("the logo's name") << QStringLiteral("laskulogo");
 }
 
 void TestTformYritys::saveRefusesUnsafeDatabaseName()
 {
     QFETCH(QString, name);
-    const QString reason = unsafeFileNameReason(name);
+    const QString reason = unsafeDatabaseNameReason(name);
     QVERIFY(!reason.isEmpty());
 
     TformYritys dialog;
@@ -333,6 +342,37 @@ void TestTformYritys::saveRefusesUnsafeDatabaseName()
     QCOMPARE(dialog.memoData->toPlainText(), sampleText);
 }
 
+void TestTformYritys::saveRefusesControlCharacterInName_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("tab in the name") << 2 << QStringLiteral("Alku\tOy") << "Yrityksen nimi";
+    QTest::newRow("line separator in the name")
+        << 2 << QStringLiteral("Alku\u2028Oy") << "Yrityksen nimi";
+    QTest::newRow("control character in the sub-name")
+        << 3 << QStringLiteral("Ala\x01nimi") << "Alanimi";
+}
+
+void TestTformYritys::saveRefusesControlCharacterInName()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+
+    TformYritys dialog;
+    ModalScript script;
+    const QStringList values = sampleWith({{row, name}});
+    expectSave(script, dialog, values, QStringLiteral("10"));
+    script.expectPlain(QStringLiteral("Kenttä (") + field +
+                       QStringLiteral("): nimessä ei voi olla ohjausmerkkejä!"));
+    const int result = showModal(dialog);
+
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(dialog.values(), values);
+}
+
 void TestTformYritys::saveAccepts_data()
 {
     QTest::addColumn<QStringList>("values");
@@ -341,8 +381,8 @@ void TestTformYritys::saveAccepts_data()
     QTest::newRow("sample company") << sampleValues() << QStringLiteral("10");
     QTest::newRow("name with a blank and digits")
         << sampleWith({{1, QStringLiteral("Yritys 2024")}}) << QStringLiteral("8");
-    QTest::newRow("name with a trailing blank")
-        << sampleWith({{1, QStringLiteral("Yritys ")}}) << QStringLiteral("8");
+    QTest::newRow("name with a leading blank")
+        << sampleWith({{1, QStringLiteral(" Yritys")}}) << QStringLiteral("8");
     QTest::newRow("optional rows empty")
         << sampleWith({{3, {}}, {7, {}}, {8, {}}, {14, {}}, {15, {}}, {16, {}}})
         << QStringLiteral("0");

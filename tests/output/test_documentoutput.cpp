@@ -10,6 +10,7 @@
 #include "pdftools.h"
 #include "storage/error.h"
 #include "storage/textfile.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,8 @@ private slots:
     void fixedTextRead();
     void fixedTextWritten_data();
     void fixedTextWritten();
+    void textWritersOnAFullDisk_data();
+    void textWritersOnAFullDisk();
 
     void logoChosen_data();
     void logoChosen();
@@ -351,6 +354,40 @@ void TestDocumentOutput::fixedTextWritten()
             lines += u'\n';
         QCOMPARE(fromWindows1252(bytes), lines.replace(u"\n"_s, u"\r\n"_s));
     }
+}
+
+void TestDocumentOutput::textWritersOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("fixedText"); // else the plain text-file writer
+    QTest::newRow("fixed text") << true;
+    QTest::newRow("text file") << false;
+}
+
+void TestDocumentOutput::textWritersOnAFullDisk()
+{
+    QFETCH(bool, fixedText);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"inf_fi.txt"_s);
+    const QByteArray before("Vanha teksti\r\n");
+    QVERIFY(writeFile(path, before));
+
+    const test::ChildOutcome outcome = test::runWithFileSizeLimit(before.size(), [&] {
+        const QString longer = u"Uusi, pidempi teksti\nToinen rivi"_s;
+        try {
+            if (fixedText)
+                writeFixedText(path, longer);
+            else
+                writeTextFile(path, longer);
+        } catch (const Error &error) {
+            return error.message();
+        }
+        return QString();
+    });
+    QVERIFY(outcome.exited);
+    QVERIFY2(outcome.text.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.text));
+    QVERIFY2(outcome.text.contains(u"sallittu koko"_s), qPrintable(outcome.text));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"inf_fi.txt"_s});
 }
 
 void TestDocumentOutput::logoChosen_data()

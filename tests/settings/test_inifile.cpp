@@ -1,5 +1,6 @@
 #include "settings/inifile.h"
 #include "storage/error.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,12 +54,18 @@ private slots:
     void writeString();
     void writeInteger();
     void writtenValueReadsBack();
+    void rewriteIsStable_data();
+    void rewriteIsStable();
 
     void failingWriteNamesTheFile();
     void unreadableFileIsNotReplaced();
     void lineBreakInValueIsRefused();
+    void unstorableNamesAreRefused_data();
+    void unstorableNamesAreRefused();
     void ownerOnlyNarrowsEveryWrite();
     void plainWriteKeepsPermissions();
+    void fullDiskKeepsTheOldFile();
+    void linkIsReplacedNotFollowed();
     void garbageNeverBreaksAFile_data();
     void garbageNeverBreaksAFile();
 
@@ -272,6 +279,44 @@ void TestIniFile::writtenValueReadsBack()
     QVERIFY(fileBytes(path()).contains(value.toUtf8())); // written as UTF-8
 }
 
+void TestIniFile::rewriteIsStable_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    // A value reads back without its blanks, so they are not stored either: else every
+    // rewrite would add them again after the file's own blank.
+    QTest::newRow("value with a leading blank") << QByteArray("[A]\nK= v\n") << "K"
+                                                << " v" << QByteArray("[A]\nK= v\n");
+    QTest::newRow("value with blanks around") << QByteArray("[A]\nK=1\n") << "K"
+                                              << "\t v \t" << QByteArray("[A]\nK=v\n");
+    QTest::newRow("latin-1 key") << QByteArray("[A]\n\xE4=1\n") << QStringLiteral("ä") << "v"
+                                 << QByteArray("[A]\n\xC3\xA4=v\n");
+    // The key's bytes alone are valid UTF-8 ("ä"), but the line as a whole is Latin-1.
+    QTest::newRow("latin-1 key whose bytes look like utf-8")
+        << QByteArray("[A]\n\xC3\xA4=\xE4\n") << QStringLiteral("Ã¤") << "v"
+        << QByteArray("[A]\n\xC3\x83\xC2\xA4=v\n");
+}
+
+void TestIniFile::rewriteIsStable()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    writeBytes(path(), before);
+    IniFile ini(path());
+    for (int round = 1; round <= 2; ++round) {
+        ini.WriteString(QStringLiteral("A"), key, value);
+        QCOMPARE(fileBytes(path()), after);
+        QCOMPARE(ini.ReadString(QStringLiteral("A"), key, QStringLiteral("<default>")),
+                 value.trimmed());
+    }
+}
+
 void TestIniFile::failingWriteNamesTheFile()
 {
     const QString missing = m_dir->filePath(QStringLiteral("no-such-folder/setup.ini"));
@@ -326,6 +371,34 @@ void TestIniFile::lineBreakInValueIsRefused()
     QCOMPARE(fileBytes(path()), QByteArray("[EMAIL]\nHOST=a\n"));
 }
 
+void TestIniFile::unstorableNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("empty section") << ""
+                                   << "K";
+    QTest::newRow("bracket in the section") << "A]"
+                                            << "K";
+    QTest::newRow("blank around the key") << "A"
+                                          << " K";
+    QTest::newRow("equals sign in the key") << "A"
+                                            << "K=1";
+    QTest::newRow("comment sign starts the key") << "A"
+                                                 << ";K";
+    // Written as "?", such a name would never be found again, and every write would add it.
+    QTest::newRow("lone surrogate in the section") << QString(QChar(0xDC00)) << "K";
+    QTest::newRow("lone surrogate in the key") << "A" << QStringLiteral("K") + QChar(0xD800);
+}
+
+void TestIniFile::unstorableNamesAreRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    writeBytes(path(), "[A]\nK=1\n");
+    QVERIFY_THROWS_EXCEPTION(Error, IniFile(path()).WriteString(section, key, QStringLiteral("v")));
+    QCOMPARE(fileBytes(path()), QByteArray("[A]\nK=1\n"));
+}
+
 void TestIniFile::ownerOnlyNarrowsEveryWrite()
 {
     writeBytes(path(), "[A]\nX=1\n");
@@ -353,6 +426,49 @@ void TestIniFile::plainWriteKeepsPermissions()
     QVERIFY(QFile::setPermissions(path(), shared));
     IniFile(path()).WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v"));
     QCOMPARE(QFile::permissions(path()) & ~(QFile::ReadUser | QFile::WriteUser), shared);
+}
+
+void TestIniFile::fullDiskKeepsTheOldFile()
+{
+    const QByteArray before("[SETUP]\nVKORKO=8\n");
+    writeBytes(path(), before);
+    // Room for the old file's size but not for the new one.
+    const test::ChildOutcome outcome = test::runWithFileSizeLimit(before.size(), [&] {
+        try {
+            IniFile(path()).WriteString(QStringLiteral("SETUP"), QStringLiteral("VKORKO"),
+                                        QStringLiteral("11,5"));
+        } catch (const Error &error) {
+            return error.message();
+        }
+        return QString();
+    });
+    QVERIFY(outcome.exited);
+    QVERIFY2(outcome.text.contains(QDir::toNativeSeparators(path())), qPrintable(outcome.text));
+    QVERIFY2(outcome.text.contains(QStringLiteral("sallittu koko")), qPrintable(outcome.text));
+    QCOMPARE(fileBytes(path()), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("setup.ini")});
+}
+
+void TestIniFile::linkIsReplacedNotFollowed()
+{
+    const QString target = m_dir->filePath(QStringLiteral("target.ini"));
+    writeBytes(target, "[OTHER]\nX=1\n");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                              QFile::ReadOther));
+    QVERIFY(QFile::link(target, path()));
+
+    IniFile ini(path());
+    ini.setOwnerOnly(true);
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v"));
+
+    QVERIFY(!QFileInfo(path()).isSymLink());
+    QCOMPARE(fileBytes(path()), QByteArray("[OTHER]\nX=1\n\n[A]\nK=v\n"));
+    QCOMPARE(QFile::permissions(path()) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    // The link's target is neither written nor narrowed.
+    QCOMPARE(fileBytes(target), QByteArray("[OTHER]\nX=1\n"));
+    QVERIFY(QFile::permissions(target) & QFile::ReadOther);
 }
 
 void TestIniFile::garbageNeverBreaksAFile_data()

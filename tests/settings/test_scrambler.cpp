@@ -66,6 +66,7 @@ private slots:
     void cryptingIniWithOwnProcedures();
     void cryptingIniScramblesIntegers();
     void cryptingIniReportsMalformedValue();
+    void cryptingIniDefaultBeyondLatin1();
 };
 
 void TestScrambler::roundTrip_data()
@@ -295,6 +296,22 @@ void TestScrambler::cryptingIniReportsMalformedValue()
     QVERIFY_THROWS_EXCEPTION(
         MalformedScrambledValue,
         ini.ReadString(QStringLiteral("HELP"), QStringLiteral("STRING"), QStringLiteral("x")));
+}
+
+void TestScrambler::cryptingIniDefaultBeyondLatin1()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setup.ini"));
+    TCryptingIni ini(path);
+    ini.UseInternalVersion(programScrambleKey());
+    // The scrambler can't carry the default, but a missing key still yields it.
+    for (const QString &fallback : {QStringLiteral("\u0100"), QStringLiteral("10 €")}) {
+        QCOMPARE(ini.ReadString(QStringLiteral("HELP"), QStringLiteral("STRING"), fallback),
+                 fallback);
+    }
+    ini.WriteString(QStringLiteral("HELP"), QStringLiteral("STRING"), QStringLiteral("sala"));
+    QCOMPARE(ini.ReadString(QStringLiteral("HELP"), QStringLiteral("STRING"), QStringLiteral("€")),
+             QStringLiteral("sala"));
 }
 
 QTEST_GUILESS_MAIN(TestScrambler)

@@ -1,10 +1,12 @@
 #include "settings/accesspassword.h"
 #include "settings/cryptingini.h"
 #include "settings/inifile.h"
+#include "settings/revealcode.h"
 #include "settings/scrambler.h"
 #include "settings/settingsfiles.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,41 @@ bool isOwnerOnly(const QString &path)
            (QFile::ReadOwner | QFile::WriteOwner);
 }
 
+/** What kvartix-passwd printed and how it ended. */
+struct PasswdRun
+{
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QString output;
+};
+
+/**
+ * Runs kvartix-passwd with `input` on its standard input and the config folder `config`;
+ * `modifier` runs in the child before the program starts.
+ */
+PasswdRun runPasswd(const QString &home, const QString &config, const QByteArray &input,
+                    const std::function<void()> &modifier = {})
+{
+    const QString program =
+        QDir(qEnvironmentVariable("KVARTIX_BIN_DIR")).filePath(QStringLiteral("kvartix-passwd"));
+    if (!QFileInfo(program).isExecutable())
+        return {QProcess::CrashExit, -1, program + QStringLiteral(" is missing (KVARTIX_BIN_DIR)")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (modifier)
+        process.setChildProcessModifier(modifier);
+    process.start(program, {});
+    process.waitForStarted();
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitStatus(), process.exitCode(),
+            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
+}
+
 QString storedPassword(const QString &passwordFile)
 {
     TCryptingIni ini(passwordFile);
@@ -63,6 +100,8 @@ private slots:
     void malformedPasswordIsMended_data();
     void malformedPasswordIsMended();
     void loosePasswordFileIsNarrowed();
+    void passwordLinkOrFolderIsNotNarrowed_data();
+    void passwordLinkOrFolderIsNotNarrowed();
 
     void emailSettingsRoundTrip();
     void emptyBccKeepsTheStoredOne();
@@ -71,11 +110,17 @@ private slots:
     void interestRatePerCompany();
     void eInvoicingPerCompany();
     void failingWriteIsReported();
+    void fullDiskKeepsEveryFile_data();
+    void fullDiskKeepsEveryFile();
 
     void accessPasswordDefault();
     void accessPasswordChange();
     void passwdCommand_data();
     void passwdCommand();
+    void damagedPasswordFileGivesNoDefault_data();
+    void damagedPasswordFileGivesNoDefault();
+    void passwdCommandOnAFullDisk();
+    void passwdCommandRefusesAFolder();
 
 private:
     QString roaming() const { return m_dir->filePath(QStringLiteral("roaming")); }
@@ -249,6 +294,33 @@ void TestSettingsFiles::loosePasswordFileIsNarrowed()
     QVERIFY(isOwnerOnly(passwordFile()));
 }
 
+void TestSettingsFiles::passwordLinkOrFolderIsNotNarrowed_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("link to a file readable by others") << false;
+    QTest::newRow("folder") << true;
+}
+
+void TestSettingsFiles::passwordLinkOrFolderIsNotNarrowed()
+{
+    QFETCH(bool, folder);
+
+    makePerUserFolder();
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    if (folder) {
+        QVERIFY(QDir().mkdir(passwordFile()));
+    } else {
+        writeBytes(elsewhere, "[HELP]\nSTRING=\n");
+        QVERIFY(QFile::link(elsewhere, passwordFile()));
+    }
+    const QString shared = folder ? passwordFile() : elsewhere;
+    const QFile::Permissions before = QFile::permissions(shared);
+    QVERIFY(before & QFile::ReadOther);
+
+    loadStartupSettings(*m_ws, roaming());
+    QCOMPARE(QFile::permissions(shared), before);
+}
+
 void TestSettingsFiles::emailSettingsRoundTrip()
 {
     loadStartupSettings(*m_ws, roaming());
@@ -371,6 +443,60 @@ void TestSettingsFiles::failingWriteIsReported()
     }
 }
 
+void TestSettingsFiles::fullDiskKeepsEveryFile_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("interest rate") << "interest rate";
+    QTest::newRow("printer") << "printer";
+    QTest::newRow("e-mail settings") << "e-mail settings";
+    QTest::newRow("access password") << "access password";
+    QTest::newRow("reveal code") << "reveal code";
+}
+
+void TestSettingsFiles::fullDiskKeepsEveryFile()
+{
+    QFETCH(QString, write);
+
+    makePerUserFolder();
+    QString file;
+    std::function<void()> save;
+    if (write == QLatin1String("interest rate")) {
+        saveInterestRate(*m_ws, 1, QStringLiteral("8"));
+        file = m_ws->companySettingsPath(1);
+        save = [&] { saveInterestRate(*m_ws, 1, QStringLiteral("11,5")); };
+    } else if (write == QLatin1String("printer") || write == QLatin1String("e-mail settings")) {
+        writeBytes(sharedFile(), "[EMAIL]\nHOST=h\n[PRINTER]\nNAME=P\n");
+        file = sharedFile();
+        m_ws->perUserFolder = perUserFolderIn(roaming());
+        m_ws->settings.strPrinter = QStringLiteral("Toimiston tulostin");
+        m_ws->settings.emailHost = QStringLiteral("posti.example.fi");
+        save = write == QLatin1String("printer") ? std::function([&] { savePrinter(*m_ws); })
+                                                 : std::function([&] { saveEmailSettings(*m_ws); });
+    } else {
+        const bool access = write == QLatin1String("access password");
+        file = passwordFile();
+        const auto set = access ? writeAccessPassword : writeRevealCode;
+        set(file, QStringLiteral("vanhaSalasana1"));
+        save = [=] { set(file, QStringLiteral("uusiSalasana22")); };
+    }
+    const QByteArray before = fileBytes(file);
+
+    const test::ChildOutcome outcome = test::runWithFileSizeLimit(before.size() - 1, [&] {
+        try {
+            save();
+        } catch (const Error &error) {
+            return error.message();
+        }
+        return QString();
+    });
+    QVERIFY(outcome.exited);
+    QVERIFY2(outcome.text.contains(QDir::toNativeSeparators(file)), qPrintable(outcome.text));
+    QVERIFY2(outcome.text.contains(QStringLiteral("sallittu koko")), qPrintable(outcome.text));
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("setup.ini")});
+}
+
 void TestSettingsFiles::accessPasswordDefault()
 {
     const SecretHash missing = readAccessPassword(passwordFile());
@@ -438,27 +564,11 @@ void TestSettingsFiles::passwdCommand()
     QFETCH(QString, message);
     QFETCH(QString, newPassword);
 
-    const QString binDir = qEnvironmentVariable("KVARTIX_BIN_DIR");
-    QVERIFY2(!binDir.isEmpty(), "KVARTIX_BIN_DIR is not set");
-    const QString program = QDir(binDir).filePath(QStringLiteral("kvartix-passwd"));
-    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-
     const QString config = m_dir->filePath(QStringLiteral("config"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), m_dir->path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, {});
-    QVERIFY(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(60000));
-
-    const QString output =
-        QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), exitCode);
+    const PasswdRun run = runPasswd(m_dir->path(), config, input);
+    const QString &output = run.output;
+    QVERIFY2(run.status == QProcess::NormalExit, qPrintable(run.output));
+    QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(output.contains(message), qPrintable(output));
     const QString file = config + QStringLiteral("/Varnholt/Kvartix/setup.ini");
     if (newPassword.isNull()) {
@@ -472,6 +582,86 @@ void TestSettingsFiles::passwdCommand()
     QVERIFY(!stored.matches(newPassword.trimmed() + QStringLiteral("x")));
     if (newPassword != newPassword.trimmed())
         QVERIFY(!stored.matches(newPassword.trimmed()));
+}
+
+void TestSettingsFiles::damagedPasswordFileGivesNoDefault_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "<folder>", "<dangling link>" or the bytes
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank lines") << QByteArray("\n \r\n\t\n");
+    QTest::newRow("nul bytes") << QByteArray(64, '\0');
+    QTest::newRow("folder") << QByteArray("<folder>");
+    QTest::newRow("dangling link") << QByteArray("<dangling link>");
+}
+
+void TestSettingsFiles::damagedPasswordFileGivesNoDefault()
+{
+    QFETCH(QByteArray, content);
+
+    makePerUserFolder();
+    const QString file = passwordFile();
+    if (content == "<folder>")
+        QVERIFY(QDir().mkdir(file));
+    else if (content == "<dangling link>")
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("gone")), file));
+    else
+        writeBytes(file, content);
+
+    const QString damage = passwordFileDamage(file);
+    QVERIFY2(damage.contains(QDir::toNativeSeparators(file)), qPrintable(damage));
+    QVERIFY2(damage.contains(QStringLiteral("komennolla kvartix-passwd")), qPrintable(damage));
+    QVERIFY(!readAccessPassword(file).matches(QStringLiteral("salasana")));
+    QVERIFY(!readRevealCode(file).matches(QStringLiteral("Paljasta24")));
+
+    // Start-up must not mend the file into one that brings the default back next time.
+    loadStartupSettings(*m_ws, roaming());
+    QVERIFY(!passwordFileDamage(file).isEmpty());
+    QVERIFY(!readAccessPassword(file).matches(QStringLiteral("salasana")));
+
+    if (content.startsWith('<'))
+        return;
+    // What the message tells the user to do.
+    writeAccessPassword(file, QStringLiteral("uusi"));
+    QCOMPARE(passwordFileDamage(file), QString());
+    QVERIFY(readAccessPassword(file).matches(QStringLiteral("uusi")));
+}
+
+void TestSettingsFiles::passwdCommandOnAFullDisk()
+{
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    const QString file = config + QStringLiteral("/Varnholt/Kvartix/setup.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    writeAccessPassword(file, QStringLiteral("vanha"));
+    const QByteArray before = fileBytes(file);
+
+    // No room for the new file; the program itself must turn the size signal into an error.
+    const PasswdRun run = runPasswd(m_dir->path(), config, "uusi\nuusi\n", [&] {
+        const rlimit size{rlim_t(before.size() - 1), rlim_t(before.size() - 1)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    QVERIFY2(run.status == QProcess::NormalExit, qPrintable(run.output));
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.output.contains(QDir::toNativeSeparators(file)), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("sallittu koko")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("Salasanaa ei vaihdettu")), qPrintable(run.output));
+    QCOMPARE(fileBytes(file), before);
+    QVERIFY(readAccessPassword(file).matches(QStringLiteral("vanha")));
+}
+
+void TestSettingsFiles::passwdCommandRefusesAFolder()
+{
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    const QString file = config + QStringLiteral("/Varnholt/Kvartix/setup.ini");
+    QVERIFY(QDir().mkpath(file));
+    const QFile::Permissions before = QFile::permissions(file);
+
+    const PasswdRun run = runPasswd(m_dir->path(), config, "uusi\nuusi\n");
+    QVERIFY2(run.status == QProcess::NormalExit, qPrintable(run.output));
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.output.contains(QDir::toNativeSeparators(file)), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("paikalla on kansio")), qPrintable(run.output));
+    QVERIFY(QFileInfo(file).isDir());
+    QCOMPARE(QFile::permissions(file), before);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFiles)

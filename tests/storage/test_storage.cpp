@@ -107,6 +107,10 @@ private slots:
     void openingNeverCreatesAFile();
     void unsafeFileNames_data();
     void unsafeFileNames();
+    void safeFileNames_data();
+    void safeFileNames();
+    void databaseNames_data();
+    void databaseNames();
 
 private:
     QTemporaryDir m_dir;
@@ -545,7 +549,7 @@ void TestStorage::unsafeFileNames_data()
     QTest::addColumn<bool>("safe");
     QTest::newRow("plain") << "2024" << true;
     QTest::newRow("blank inside") << "Alku Oy" << true;
-    QTest::newRow("trailing blank") << "2024 " << true;
+    QTest::newRow("leading blank") << " 2024" << true;
     QTest::newRow("Finnish letters") << "Äänekoski" << true;
     QTest::newRow("one dot") << "v.2024" << true;
     QTest::newRow("slash") << "a/b" << false;
@@ -559,6 +563,19 @@ void TestStorage::unsafeFileNames_data()
     QTest::newRow("angle") << "a<b>" << false;
     QTest::newRow("pipe") << "a|b" << false;
     QTest::newRow("control") << QStringLiteral("a\tb") << false;
+    QTest::newRow("empty") << "" << false;
+    // Windows drops a final dot or blank, and reserves device names in every folder.
+    QTest::newRow("trailing blank") << "2024 " << false;
+    QTest::newRow("trailing dot") << "2024." << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("device") << "CON" << false;
+    QTest::newRow("device in lower case") << "nul" << false;
+    QTest::newRow("device with an extension") << "Com1.db" << false;
+    QTest::newRow("device, blank, extension") << "LPT9 .txt" << false;
+    QTest::newRow("device with a superscript digit") << "COM²" << false;
+    QTest::newRow("device name inside a longer name") << "CONSOLE" << true;
+    QTest::newRow("device name after the dot") << "kausi.con" << true;
+    QTest::newRow("port ten") << "COM10" << true;
 }
 
 void TestStorage::unsafeFileNames()
@@ -569,6 +586,51 @@ void TestStorage::unsafeFileNames()
     QVERIFY(isSafeFileName(safeFileName(name)));
     if (safe)
         QCOMPARE(safeFileName(name), name);
+}
+
+void TestStorage::safeFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("dot: a folder of its own") << "."
+                                              << "_";
+    QTest::newRow("empty") << ""
+                           << "_";
+    QTest::newRow("final dot") << "Virtanen & Co."
+                               << "Virtanen & Co_";
+    QTest::newRow("final blank") << "Oy "
+                                 << "Oy_";
+    QTest::newRow("device") << "con"
+                            << "con_";
+    QTest::newRow("device with an extension") << "NUL.pdf"
+                                              << "NUL_.pdf";
+    QTest::newRow("separators and parent") << "../a/b"
+                                           << "___a_b";
+}
+
+void TestStorage::safeFileNames()
+{
+    QFETCH(QString, name);
+    QTEST(safeFileName(name), "safe");
+}
+
+void TestStorage::databaseNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << "2024" << true;
+    QTest::newRow("unsafe file name") << "20/24" << false;
+    // Choosing a logo replaces every "LaskuLogo.*" of the company folder.
+    QTest::newRow("the logo's name") << "laskulogo" << false;
+    QTest::newRow("the logo's name with a dot") << "LaskuLogo.vanha" << false;
+    QTest::newRow("longer name") << "LaskuLogot" << true;
+}
+
+void TestStorage::databaseNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    QCOMPARE(unsafeDatabaseNameReason(name).isEmpty(), accepted);
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
