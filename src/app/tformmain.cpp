@@ -40,6 +40,16 @@ namespace {
 const QString baseCaption = QStringLiteral("   Laskutus");
 constexpr int designWidth = 863 + 258 + 50;   // the navigator group's right edge + 50
 constexpr int designHeight = 81 + 189 + 20 * 24; // action panel + editors + 20 grid rows
+
+/** A menu caption as the user reads it: without the '&' that marks its Alt key. */
+QString shownCaption(const QAction *action)
+{
+    QStringList parts = action->text().split(QStringLiteral("&&")); // "&&" is a shown '&'
+    for (QString &part : parts)
+        part.remove(QLatin1Char('&'));
+    return parts.join(QLatin1Char('&'));
+}
+
 } // namespace
 
 TformMain::TformMain(const SystemFolders &folders, const QString &programFolder, QWidget *parent)
@@ -143,97 +153,102 @@ void TformMain::buildMenu()
         return m;
     };
 
-    QMenu *tiedosto = menu(QStringLiteral("Tiedosto"));
-    item(tiedosto, QStringLiteral("Avaa lasku-/lähetekansio"),
+    QMenu *tiedosto = menu(QStringLiteral("&Tiedosto"));
+    item(tiedosto, QStringLiteral("&Avaa lasku-/lähetekansio"),
          [this] { m_output->menuOpenFolderClick(); });
     tiedosto->addSeparator();
-    item(tiedosto, QStringLiteral("Varmuuskopioi…"),
+    item(tiedosto, QStringLiteral("&Varmuuskopioi…"),
          [this] { m_backup->menuVarmuuskopioiClick(); });
-    item(tiedosto, QStringLiteral("Palauta varmuuskopio…"),
+    item(tiedosto, QStringLiteral("&Palauta varmuuskopio…"),
          [this] { m_backup->menuPalautaVarmuuskopioClick(); });
     tiedosto->addSeparator();
-    item(tiedosto, QStringLiteral("Sulje ohjelma"), [this] { menuSuljeohjelmaClick(); });
+    item(tiedosto, QStringLiteral("&Sulje ohjelma"), [this] { menuSuljeohjelmaClick(); });
 
     CompanyCommands &c = *m_companies;
-    QMenu *yritys = menu(QStringLiteral("Laskuttava yritys"));
-    item(yritys, QStringLiteral("Valitse"), [&c] { c.menuYritysValitseClick(); });
+    QMenu *yritys = menu(QStringLiteral("Laskuttava &yritys"));
+    item(yritys, QStringLiteral("&Valitse"), [&c] { c.menuYritysValitseClick(); });
     yritys->addSeparator();
-    item(yritys, QStringLiteral("Näytä tiedot"), [&c] { c.menuYritysShowClick(); });
-    item(yritys, QStringLiteral("Muokkaa"), [&c] { c.menuYritysMuokkaaClick(); });
+    item(yritys, QStringLiteral("&Näytä tiedot"), [&c] { c.menuYritysShowClick(); });
+    item(yritys, QStringLiteral("&Muokkaa"), [&c] { c.menuYritysMuokkaaClick(); });
     yritys->addSeparator();
-    item(yritys, QStringLiteral("Lisää uusi"), [&c] { c.menuYritysUusiClick(); });
-    item(yritys, QStringLiteral("Poista"), [&c] { c.menuPoistaPoistaClick(); });
+    item(yritys, QStringLiteral("&Lisää uusi"), [&c] { c.menuYritysUusiClick(); });
+    item(yritys, QStringLiteral("&Poista"), [&c] { c.menuPoistaPoistaClick(); });
 
     PeriodCommands &p = *m_periods;
-    QMenu *kausi = menu(QStringLiteral("Laskutuskausi"));
-    item(kausi, QStringLiteral("Näytä/Valitse"), [&p] { p.menuValitseKausiClick(); });
+    QMenu *kausi = menu(QStringLiteral("Laskutus&kausi"));
+    item(kausi, QStringLiteral("&Näytä/Valitse"), [&p] { p.menuValitseKausiClick(); });
     kausi->addSeparator();
-    item(kausi, QStringLiteral(" Lisää uusi"), [&p] { p.menuLisääKausiClick(); });
-    item(kausi, QStringLiteral("Poista kausi"), [&p] { p.menuPoistaKausiClick(); });
+    item(kausi, QStringLiteral(" &Lisää uusi"), [&p] { p.menuLisääKausiClick(); });
+    item(kausi, QStringLiteral("&Poista kausi"), [&p] { p.menuPoistaKausiClick(); });
 
     CustomerCommands &a = *m_customers;
-    QMenu *asiakas = menu(QStringLiteral("Asiakas"));
-    item(asiakas, QStringLiteral("Näytä/Valitse"), [&a] { a.menuAsiakasValitseClick(); });
+    QMenu *asiakas = menu(QStringLiteral("&Asiakas"));
+    item(asiakas, QStringLiteral("&Näytä/Valitse"), [&a] { a.menuAsiakasValitseClick(); });
     asiakas->addSeparator();
-    item(asiakas, QStringLiteral("Lisää uusi"), [&a] { a.menuAsiakasUusiClick(); });
-    item(asiakas, QStringLiteral("Muokkaa"), [&a] { a.menuAsiakasMuokkaaClick(); });
-    item(asiakas, QStringLiteral("Poista"), [&a] { a.menuAsiakasPoistaClick(); });
+    item(asiakas, QStringLiteral("&Lisää uusi"), [&a] { a.menuAsiakasUusiClick(); });
+    item(asiakas, QStringLiteral("&Muokkaa"), [&a] { a.menuAsiakasMuokkaaClick(); });
+    item(asiakas, QStringLiteral("&Poista"), [&a] { a.menuAsiakasPoistaClick(); });
 
     ProductCommands &t = *m_products;
-    QMenu *tuote = menu(QStringLiteral("Tuote"));
-    item(tuote, QStringLiteral("Näytä/Valitse"), [&t] { t.menuTuoteValitseClick(); });
+    QMenu *tuote = menu(QStringLiteral("T&uote"));
+    item(tuote, QStringLiteral("&Näytä/Valitse"), [&t] { t.menuTuoteValitseClick(); });
     tuote->addSeparator();
-    item(tuote, QStringLiteral("Lisää uusi"), [&t] { t.menuTuoteUusiClick(); });
-    item(tuote, QStringLiteral("Muokkaa"), [&t] { t.menuTuoteMuokkaaClick(); });
-    item(tuote, QStringLiteral("Poista"), [&t] { t.menuTuotePoistaClick(); });
+    item(tuote, QStringLiteral("&Lisää uusi"), [&t] { t.menuTuoteUusiClick(); });
+    item(tuote, QStringLiteral("&Muokkaa"), [&t] { t.menuTuoteMuokkaaClick(); });
+    item(tuote, QStringLiteral("&Poista"), [&t] { t.menuTuotePoistaClick(); });
 
     auto documentItem = [this, &item](QMenu *menu, const QString &caption,
                                       std::function<void()> command) {
         documentActions << item(menu, caption, std::move(command));
     };
-    QMenu *lasku = menu(QStringLiteral("Lasku"));
-    documentItem(lasku, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewLaskuClick(); });
-    documentItem(lasku, QStringLiteral("Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
-    documentItem(lasku, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laskuToPdfClick(); });
-    documentItem(lasku, QStringLiteral("Lähetä sähköpostilla"),
+    QMenu *lasku = menu(QStringLiteral("&Lasku"));
+    documentItem(lasku, QStringLiteral("&Esikatsele"),
+                 [this] { m_output->menuPreviewLaskuClick(); });
+    documentItem(lasku, QStringLiteral("&Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
+    documentItem(lasku, QStringLiteral("Tulosta (p&df)"), [this] { m_output->laskuToPdfClick(); });
+    documentItem(lasku, QStringLiteral("Lähetä &sähköpostilla"),
                  [this] { m_mail->menuEmailLaskuClick(); });
     lasku->addSeparator();
     InvoiceCommands &l = *m_invoices;
-    item(lasku, QStringLiteral("Etsi lasku"), [&l] { l.menuEtsiLaskuClick(); });
+    item(lasku, QStringLiteral("Etsi &lasku"), [&l] { l.menuEtsiLaskuClick(); });
     lasku->addSeparator();
-    item(lasku, QStringLiteral("Poista lasku"), [&l] { l.menuPoistaLaskuClick(); });
-    item(lasku, QStringLiteral("Poista laskurivi"), [&l] { l.menuPoistaLaskuriviClick(); });
+    item(lasku, QStringLiteral("&Poista lasku"), [&l] { l.menuPoistaLaskuClick(); });
+    item(lasku, QStringLiteral("Poista lasku&rivi"), [&l] { l.menuPoistaLaskuriviClick(); });
 
-    QMenu *lahete = menu(QStringLiteral("Lähete"));
-    documentItem(lahete, QStringLiteral("Esikatsele"), [this] { m_output->menuPreviewNoteClick(); });
-    documentItem(lahete, QStringLiteral("Tulosta"), [this] { m_output->menuPrintNoteClick(); });
-    documentItem(lahete, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laheteToPdfClick(); });
+    QMenu *lahete = menu(QStringLiteral("Lä&hete"));
+    documentItem(lahete, QStringLiteral("&Esikatsele"),
+                 [this] { m_output->menuPreviewNoteClick(); });
+    documentItem(lahete, QStringLiteral("&Tulosta"), [this] { m_output->menuPrintNoteClick(); });
+    documentItem(lahete, QStringLiteral("Tulosta (p&df)"),
+                 [this] { m_output->laheteToPdfClick(); });
     // The delivery note is never mailed: its e-mail item is kept hidden and does nothing.
-    QAction *noteMail = lahete->addAction(QStringLiteral("Lähetä sähköpostilla"));
+    QAction *noteMail = lahete->addAction(QStringLiteral("Lähetä &sähköpostilla"));
     noteMail->setVisible(false);
     noteMail->setEnabled(false);
 
     // A menu of database tools that the program never shows nor enables.
-    QMenu *tietokanta = menu(QStringLiteral("Tietokanta"));
+    QMenu *tietokanta = menu(QStringLiteral("T&ietokanta"));
     tietokanta->menuAction()->setVisible(false);
     tietokanta->menuAction()->setEnabled(false);
 
-    QMenu *asetukset = menu(QStringLiteral("Asetukset"));
-    item(asetukset, QStringLiteral("Kirjoitin"), [this] { m_output->menuPrinterSetupClick(); });
-    item(asetukset, QStringLiteral("Sähköpostin asetukset"),
+    QMenu *asetukset = menu(QStringLiteral("A&setukset"));
+    item(asetukset, QStringLiteral("&Kirjoitin"), [this] { m_output->menuPrinterSetupClick(); });
+    item(asetukset, QStringLiteral("&Sähköpostin asetukset"),
          [this] { m_emailSettings->SahkopostiClick(); });
-    item(asetukset, QStringLiteral("Tulostuksen kieli"), [this] { m_output->menuLanguageClick(); });
+    item(asetukset, QStringLiteral("&Tulostuksen kieli"),
+         [this] { m_output->menuLanguageClick(); });
     asetukset->addSeparator();
-    item(asetukset, QStringLiteral("Lisää logo"), [this] { m_output->menuLisääLogoClick(); });
-    item(asetukset, QStringLiteral("Määritä lisätekstit"), [this] { m_output->menuAddTextClick(); });
+    item(asetukset, QStringLiteral("Lisää &logo"), [this] { m_output->menuLisääLogoClick(); });
+    item(asetukset, QStringLiteral("&Määritä lisätekstit"),
+         [this] { m_output->menuAddTextClick(); });
 
     ProgramCommands &o = *m_program;
-    QMenu *ohjelma = menu(QStringLiteral("Ohjelma"));
-    item(ohjelma, QStringLiteral("Ohje"), [&o] { o.menuOhjeClick(); });
-    item(ohjelma, QStringLiteral("Versio"), [&o] { o.menuTietoaohjelmastaClick(); });
-    item(ohjelma, QStringLiteral("Versiohistoria"), [&o] { o.menuHistoryClick(); });
+    QMenu *ohjelma = menu(QStringLiteral("&Ohjelma"));
+    item(ohjelma, QStringLiteral("&Ohje"), [&o] { o.menuOhjeClick(); });
+    item(ohjelma, QStringLiteral("&Versio"), [&o] { o.menuTietoaohjelmastaClick(); });
+    item(ohjelma, QStringLiteral("Versio&historia"), [&o] { o.menuHistoryClick(); });
     ohjelma->addSeparator();
-    item(ohjelma, QStringLiteral("Eula"), [&o] { o.menuEulaClick(); });
+    item(ohjelma, QStringLiteral("&Eula"), [&o] { o.menuEulaClick(); });
 }
 
 void TformMain::createOutputAndMail(const QString &programFolder)
@@ -286,9 +301,9 @@ void TformMain::buildFunctionKeys()
 {
     const InvoicePage &page = *m_invoicePage;
     const std::pair<Qt::Key, QPushButton *> keys[] = {
-        {Qt::Key_F2, page.buttonUusiLasku},    {Qt::Key_F3, page.buttonTalletaLasku},
+        {Qt::Key_F2, page.buttonUusiLasku},     {Qt::Key_F3, page.buttonTalletaLasku},
         {Qt::Key_F4, page.buttonMuokkaaLaskua}, {Qt::Key_F5, page.buttonAddItem},
-        {Qt::Key_F6, page.buttonTulostaLasku}, {Qt::Key_F7, page.buttonTulostaLahete},
+        {Qt::Key_F6, page.buttonTulostaLasku},  {Qt::Key_F7, page.buttonTulostaLahete},
         {Qt::Key_F8, page.buttonCancel},
     };
     for (const auto &[key, button] : keys) {
@@ -316,10 +331,10 @@ QAction *TformMain::functionKeyAction(int key) const
 QAction *TformMain::menuAction(const QString &menu, const QString &item) const
 {
     for (QAction *top : menuBar()->actions()) {
-        if (top->text() != menu || !top->menu())
+        if (shownCaption(top) != menu || !top->menu())
             continue;
         for (QAction *action : top->menu()->actions())
-            if (action->text() == item)
+            if (shownCaption(action) == item)
                 return action;
     }
     return nullptr;

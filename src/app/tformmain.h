@@ -48,7 +48,7 @@ public:
     InvoiceEditor &editor() { return *m_editor; }
     InvoicePage &invoicePage() { return *m_invoicePage; }
     QMenuBar *mainMenu() const;
-    /** The action behind a menu item, found by its menu's and its own caption. */
+    /** The action behind a menu item, found by its menu's and its own caption, without '&'. */
     QAction *menuAction(const QString &menu, const QString &item) const;
     QAction *functionKeyAction(int key) const;
 

@@ -27,6 +27,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void menuStructure();
+    void everyMenuItemHasItsOwnAltKey();
     void frame();
     void columnWidths_data();
     void columnWidths();
@@ -57,20 +58,50 @@ void TestMainWindow::menuStructure()
         "Asetukset: Kirjoitin | Sähköpostin asetukset | Tulostuksen kieli | - | Lisää logo | "
         "Määritä lisätekstit",
         "Ohjelma: Ohje | Versio | Versiohistoria | - | Eula"};
+    // The captions as the user reads them: the '&' before the Alt key's letter isn't shown.
+    const auto caption = [](const QAction *action) { return action->text().remove(u'&'); };
     QStringList actual;
     for (QAction *top : window.mainMenu()->actions()) {
         QStringList items;
         for (QAction *item : top->menu()->actions())
-            items << (item->isSeparator()                         ? QStringLiteral("-")
-                      : item->isVisible() && item->isEnabled() ? item->text()
-                                                               : "(hidden, disabled) " + item->text());
+            items << (item->isSeparator() ? QStringLiteral("-")
+                      : item->isVisible() && item->isEnabled()
+                          ? caption(item)
+                          : "(hidden, disabled) " + caption(item));
         QString prefix;
         if (!top->isVisible() || !top->isEnabled())
             prefix = QStringLiteral("(hidden, disabled) ");
-        actual << prefix + top->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
+        actual << prefix + caption(top) + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
     }
     QCOMPARE(actual, expected);
     QCOMPARE(window.mainMenu()->font().pointSize(), 10);
+    QVERIFY(window.menuAction(QStringLiteral("Lasku"), QStringLiteral("Tulosta (pdf)")));
+    QVERIFY(window.menuAction(QStringLiteral("Laskutuskausi"), QStringLiteral(" Lisää uusi")));
+}
+
+void TestMainWindow::everyMenuItemHasItsOwnAltKey()
+{
+    Desktop desktop;
+    TformMain window(desktop.folders, QString());
+    // The menu bar and each menu: every item has a letter of its own within its menu.
+    QList<std::pair<QString, QList<QAction *>>> menus{
+        {QStringLiteral("menu bar"), window.mainMenu()->actions()}};
+    for (QAction *top : window.mainMenu()->actions())
+        menus.append({top->text(), top->menu()->actions()});
+    for (const auto &[name, actions] : std::as_const(menus)) {
+        QHash<QKeySequence, QString> taken;
+        for (const QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            QVERIFY2(!key.isEmpty(),
+                     qPrintable(name + QStringLiteral(": no Alt key: ") + action->text()));
+            QVERIFY2(action->text().count(u'&') == 1, qPrintable(action->text()));
+            QVERIFY2(!taken.contains(key), qPrintable(name + QStringLiteral(": ") + action->text() +
+                                                      QStringLiteral(" and ") + taken.value(key)));
+            taken.insert(key, action->text());
+        }
+    }
 }
 
 void TestMainWindow::frame()
@@ -103,12 +134,12 @@ void TestMainWindow::columnWidths_data()
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QList<int>>("totals");
     QTest::addColumn<QList<int>>("editors");
-    QTest::newRow("design width") << 1171 << QList<int>{58, 117, 244, 58, 117, 117, 58, 117, 117, 117}
+    QTest::newRow("design width") << 1171
+                                  << QList<int>{58, 117, 244, 58, 117, 117, 58, 117, 117, 117}
                                   << QList<int>{773, 117, 117, 117, 135, 135}
                                   << QList<int>{418, 313, 418};
     QTest::newRow("narrow") << 800 << QList<int>{40, 80, 150, 40, 80, 80, 40, 80, 80, 80}
-                            << QList<int>{513, 80, 80, 80, 135, 135}
-                            << QList<int>{283, 212, 283};
+                            << QList<int>{513, 80, 80, 80, 135, 135} << QList<int>{283, 212, 283};
 }
 
 void TestMainWindow::columnWidths()
