@@ -75,7 +75,7 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
         std::make_unique<CompanyCommands>(m_ws, *this, *m_editor, *m_periods, *m_formSelect);
     m_customers = std::make_unique<CustomerCommands>(m_ws, *this, *m_editor, *m_formSelect);
     m_products = std::make_unique<ProductCommands>(m_ws, *this, *m_editor, *m_formSelect);
-    connect(m_editor.get(), &InvoiceEditor::billingBlockDoubleClicked, this,
+    connect(m_editor.get(), &InvoiceEditor::customerPickRequested, this,
             [this] { runCommand([this] { m_customers->vleLaskuDblClick(); }); });
     connect(m_invoicePage->buttonAddItem, &QPushButton::clicked, this,
             [this] { runCommand([this] { m_products->buttonAddItemClick(); }); });
