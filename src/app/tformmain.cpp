@@ -17,14 +17,18 @@
 #include "registers/customercommands.h"
 #include "registers/productcommands.h"
 #include "settings/settingsfiles.h"
+#include "storage/error.h"
 #include "ui/command.h"
 #include "ui/tformselect.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -49,6 +53,32 @@ QString shownCaption(const QAction *action)
         part.remove(QLatin1Char('&'));
     return parts.join(QLatin1Char('&'));
 }
+
+/**
+ * `wanted` moved and shrunk, if need be, into the free area of the screen it is on; on none of
+ * the screens there now, centred on the primary one. Centred anyway when `centre` is set.
+ */
+QRect keptOnScreen(QRect wanted, bool centre)
+{
+    const QScreen *screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+        centre = true;
+    }
+    if (!screen)
+        return wanted;
+    const QRect area = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(area.size()));
+    if (centre) {
+        wanted.moveCenter(area.center());
+        return wanted;
+    }
+    wanted.moveLeft(qBound(area.left(), wanted.left(), area.right() - wanted.width() + 1));
+    wanted.moveTop(qBound(area.top(), wanted.top(), area.bottom() - wanted.height() + 1));
+    return wanted;
+}
+
+Q_LOGGING_CATEGORY(lcWindow, "kvartix.window")
 
 } // namespace
 
@@ -110,12 +140,12 @@ void TformMain::FormCreate()
     setFont(QFont(QStringLiteral("Tahoma"), 12));
     setWindowTitle(baseCaption);
     resize(designWidth, designHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    m_invoicePage->layoutColumns(designWidth);
+    m_laidOutWidth = designWidth;
+    restoreWindowPlacement();
 
     buildMenu();
     buildFunctionKeys();
-    m_invoicePage->layoutColumns(designWidth);
 
     statusText = new QLabel(QStringLiteral("Varnholt Works - Laskutusohjelma Kvartix"));
     statusText->setAlignment(Qt::AlignCenter);
@@ -366,18 +396,82 @@ void TformMain::closeEvent(QCloseEvent *event)
     // An invoice being written is never dropped without asking.
     bool ended = true;
     runCommand([&] { ended = m_editor->endEdit(); });
-    if (ended)
+    if (ended) {
+        saveWindowPlacement();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TformMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // The widths follow the width the window had before this change.
-    if (event->oldSize().isValid())
-        m_invoicePage->layoutForResize(event->oldSize().width());
+    // The page follows the window's new width; a change of height alone moves nothing.
+    if (event->size().width() != m_laidOutWidth) {
+        m_laidOutWidth = event->size().width();
+        m_invoicePage->layoutForResize(m_laidOutWidth);
+    }
+    placementChanged();
+}
+
+void TformMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    placementChanged();
+}
+
+void TformMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        placementChanged();
+}
+
+QString TformMain::placementFile() const
+{
+    const QString folder = dataFolderIn(m_folders.sharedDocuments);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("setup.ini"));
+}
+
+void TformMain::restoreWindowPlacement()
+{
+    const QString file = placementFile();
+    m_placement = file.isEmpty() ? WindowPlacement() : readWindowPlacement(file);
+    const bool saved = m_placement.isValid();
+    setGeometry(keptOnScreen(saved ? m_placement.geometry : geometry(), !saved));
+    if (m_placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    m_placementTimer = new QTimer(this);
+    m_placementTimer->setSingleShot(true);
+    m_placementTimer->setInterval(1000);
+    connect(m_placementTimer, &QTimer::timeout, this, &TformMain::saveWindowPlacement);
+}
+
+void TformMain::placementChanged()
+{
+    // Written a moment after the user stops dragging, not at every step of the drag.
+    if (isVisible() && m_placementTimer)
+        m_placementTimer->start();
+}
+
+void TformMain::saveWindowPlacement()
+{
+    m_placementTimer->stop();
+    const WindowPlacement now{normalGeometry(), isMaximized()};
+    const QString file = placementFile();
+    // Before the start-up has made the data folder there is nowhere to keep it.
+    if (!now.isValid() || now == m_placement || file.isEmpty() ||
+        !QFileInfo(QFileInfo(file).path()).isDir())
+        return;
+    try {
+        kvartix::saveWindowPlacement(file, now);
+        m_placement = now;
+    } catch (const Error &error) {
+        // Only the window's place is lost; no message in the middle of a drag.
+        qCWarning(lcWindow).noquote() << "Window placement not saved:" << error.message();
+    }
 }
 
 bool TformMain::eventFilter(QObject *watched, QEvent *event)

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,7 +33,9 @@ private slots:
     void frame();
     void columnWidths_data();
     void columnWidths();
-    void resizeUsesThePreviousWidth();
+    void resizeUsesTheNewWidth();
+    void placementIsKeptForNextTime_data();
+    void placementIsKeptForNextTime();
     void functionKeysActOnlyInTheirState();
     void shiftKeysBrowseInvoices();
     void qtDialogsSpeakFinnish();
@@ -153,7 +157,7 @@ void TestMainWindow::columnWidths()
     QCOMPARE(headerEditorWidths(width), editors);
 }
 
-void TestMainWindow::resizeUsesThePreviousWidth()
+void TestMainWindow::resizeUsesTheNewWidth()
 {
     Desktop desktop;
     TformMain window(desktop.folders, QString());
@@ -162,14 +166,84 @@ void TestMainWindow::resizeUsesThePreviousWidth()
     InvoicePage &page = window.invoicePage();
     QCOMPARE(page.sgLasku->columnWidth(2), 244);
     window.resize(1400, 750);
-    // The header editors follow the width before the drag: 4/11, 3/11, 4/11 of 1171 − 20.
-    QCOMPARE(page.vleLasku->width(), 418);
-    QCOMPARE(page.vleTiedot->width(), 313);
-    QCOMPARE(page.vleLähete->width(), 418);
-    QCOMPARE(page.sgLasku->columnWidth(0), (1171 - 12) * 5 / 100);
-    QCOMPARE(page.sgSumma->columnWidth(0), (1171 - 9) - (1171 - 9) * 30 / 100 - 47);
-    window.resize(1000, 750);
+    // The header editors take 4/11, 3/11 and 4/11 of the new width less 20.
     QCOMPARE(page.vleLasku->width(), (1400 - 20) * 4 / 11);
+    QCOMPARE(page.vleTiedot->width(), (1400 - 20) * 3 / 11);
+    QCOMPARE(page.vleLähete->width(), (1400 - 20) * 4 / 11);
+    QCOMPARE(page.sgLasku->columnWidth(0), (1400 - 12) * 5 / 100);
+    QCOMPARE(page.sgSumma->columnWidth(0), (1400 - 9) - (1400 - 9) * 30 / 100 - 47);
+    window.resize(1000, 750);
+    QCOMPARE(page.vleLasku->width(), (1000 - 20) * 4 / 11);
+    QCOMPARE(page.sgLasku->columnWidth(9), (1000 - 12) * 10 / 100);
+}
+
+void TestMainWindow::placementIsKeptForNextTime_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QString>("saved"); // the [WINDOW] section as the file holds it, if any
+    QTest::addColumn<QRect>("restored");
+    QTest::addColumn<bool>("restoredMaximized");
+
+    const QRect moved(40, 60, 1300, 800);
+    QTest::newRow("moved and resized") << moved << false << QString() << moved << false;
+    QTest::newRow("maximised keeps its normal size") << moved << true << QString() << moved << true;
+    // Saved on a screen that is no longer there, larger than this one: centred and shrunk.
+    QTest::newRow("off every screen")
+        << QRect() << false << "LEFT=5000\nTOP=4000\nWIDTH=2500\nHEIGHT=900\nMAXIMIZED=0\n"
+        << QRect((1920 - 1920) / 2, (1080 - 900) / 2, 1920, 900) << false;
+    QTest::newRow("partly off the screen")
+        << QRect() << false << "LEFT=1500\nTOP=-50\nWIDTH=800\nHEIGHT=600\nMAXIMIZED=0\n"
+        << QRect(1920 - 800, 0, 800, 600) << false;
+    QTest::newRow("damaged: the design size, centred")
+        << QRect() << false << "LEFT=10\nTOP=10\nWIDTH=-3\nHEIGHT=leveä\n"
+        << QRect((1920 - 1171) / 2, (1080 - 750) / 2, 1171, 750) << false;
+}
+
+void TestMainWindow::placementIsKeptForNextTime()
+{
+    QFETCH(QRect, geometry);
+    QFETCH(bool, maximized);
+    QFETCH(QString, saved);
+    QFETCH(QRect, restored);
+    QFETCH(bool, restoredMaximized);
+    Desktop desktop;
+    QDir().mkpath(desktop.dataFolder());
+    const QString settings = desktop.dataFolder() + QStringLiteral("setup.ini");
+    if (saved.isEmpty()) {
+        // Another setting in the file stays as it is.
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[PRINTER]\nNAME=Kirjoitin\n");
+        file.close();
+        TformMain window(desktop.folders, QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(geometry);
+        if (maximized)
+            window.showMaximized();
+        QTRY_COMPARE(window.isMaximized(), maximized);
+        QVERIFY(window.close());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.startsWith("[PRINTER]\nNAME=Kirjoitin\n") && text.contains("[WINDOW]"),
+                 text.constData());
+    } else {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[WINDOW]\n" + saved.toUtf8());
+    }
+
+    TformMain next(desktop.folders, QString());
+    QCOMPARE(next.normalGeometry(), restored);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QTRY_COMPARE(next.isMaximized(), restoredMaximized);
+    // The invoice page is laid out for the width the window opened with (the design width
+    // keeps the page as designed).
+    const int width = next.width();
+    if (width != 1171)
+        QCOMPARE(next.invoicePage().vleLasku->width(), (width - 20) * 4 / 11);
 }
 
 void TestMainWindow::functionKeysActOnlyInTheirState()
