@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace kvartix {
 
@@ -56,6 +57,16 @@ private:
     DataSet &m_dataSet;
     int m_recNo;
 };
+
+/** The first of `folders` that exists; the home folder when none does. */
+QString firstExistingFolder(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
 
 } // namespace
 
@@ -215,10 +226,7 @@ void OutputCommands::menuOpenFolderClick()
     form.labelHelp->setText(QStringLiteral("Valitse lasku tai lähete (*.pdf) oikealta"));
     form.buttonOk->setText(QStringLiteral("Avaa"));
     // Before its first PDF a company has no folder of its own yet: its parent is shown.
-    QString folder = m_ws.companyPdfFolder;
-    if (!QFileInfo(folder).isDir())
-        folder = m_ws.laskuPdfFolder;
-    form.showFolder(folder);
+    form.showFolder(firstExistingFolder({m_ws.companyPdfFolder, m_ws.laskuPdfFolder}));
     if (showModal(form) != QDialog::Accepted)
         return;
     const QString file = form.selectedFile();
@@ -270,6 +278,10 @@ void OutputCommands::menuLisääLogoClick()
                        QStringLiteral("Valitse laskun ja lähetteen logo yritykselle: ") + nimiA);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(
+        firstExistingFolder({QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)}));
+    dialog.setNameFilters({QStringLiteral("Kuvat (*.jpg *.jpeg *.png *.bmp *.gif)"),
+                           QStringLiteral("Kaikki tiedostot (*)")});
     if (showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QDir().mkpath(folder);
