@@ -157,7 +157,15 @@ void OutputCommands::preview(DocumentKind kind)
     std::function<void()> exporter;
     if (m_ws.settings.printLanguage == PrintLanguage::Finnish)
         exporter = [this, &document, &lasku, kind] {
-            runCommand([&] { writePdf(document, *lasku, kind); });
+            runCommand([&] {
+                // The window gives no sign of its own: the user is told where the file went.
+                const QString written = writePdf(document, *lasku, kind);
+                if (!written.isEmpty())
+                    messageDialog(QStringLiteral("PDF-tiedosto tallennettu:\r") +
+                                      QDir::toNativeSeparators(written),
+                                  MessageKind::Information, QMessageBox::Ok,
+                                  {QStringLiteral("OK")});
+            });
         };
     previewReport(document.report, m_ws.settings.strPrinter, m_dialogParent, exporter);
 }

@@ -410,6 +410,12 @@ void TestOutputCommands::previewShowsTheDocument()
         preview->reject();
         return preview->result();
     });
+    // The PDF button tells where it put the file.
+    if (!fileName.isEmpty())
+        script.expectMessage(u"Tiedoksi"_s,
+                             u"PDF-tiedosto tallennettu:\r"_s +
+                                 QDir::toNativeSeparators(office.pdfPath(fileName)),
+                             u"OK"_s);
     (office.commands.get()->*command)();
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(office.office.storedTulostus(1), rowsTextOf(office));
