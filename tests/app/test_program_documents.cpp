@@ -11,6 +11,7 @@
 #include "ui/command.h"
 #include "ui/messages.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -186,6 +187,20 @@ void TestProgramDocuments::aboutBoxShowsProgramAndSystem()
              {"labelVersion", "labelSupport", "labelRights", "labelOsDescription", "labelPlatform",
               "labelVersionNumber", "labelServicePack"})
             shown[QString::fromLatin1(name)] = labelText(dialog, name);
+        // A screen reader announces each value by the value itself, its caption after it.
+        QStringList announced;
+        for (const auto &[name, caption] : {std::pair{"labelVersion", "Versio:"},
+                                            {"labelSupport", "Tuki:"},
+                                            {"labelOsDescription", "Käyttöjärjestelmä"},
+                                            {"labelVersionNumber", "Version number:"}}) {
+            auto *label = dialog.findChild<QLabel *>(QString::fromLatin1(name));
+            QAccessibleInterface *reader =
+                label ? QAccessible::queryAccessibleInterface(label) : nullptr;
+            if (!reader || reader->text(QAccessible::Name) != label->text() ||
+                reader->text(QAccessible::Description) != QString::fromUtf8(caption))
+                announced << (reader ? reader->text(QAccessible::Name) : QString::fromLatin1(name));
+        }
+        shown[QStringLiteral("announced wrongly")] = announced.join(u", ");
         auto *emblem = dialog.findChild<QLabel *>(QStringLiteral("imageEmblem"));
         const QPixmap picture = emblem ? emblem->pixmap() : QPixmap();
         shown[QStringLiteral("emblem")] =
@@ -206,6 +221,7 @@ void TestProgramDocuments::aboutBoxShowsProgramAndSystem()
     QVERIFY(!shown[QStringLiteral("labelRights")].isEmpty());
     QCOMPARE(shown[QStringLiteral("emblem")], QStringLiteral("57x57"));
     QCOMPARE(shown[QStringLiteral("default")], QStringLiteral("OK"));
+    QCOMPARE(shown[QStringLiteral("announced wrongly")], QString());
 
     QCOMPARE(shown[QStringLiteral("labelOsDescription")], QSysInfo::prettyProductName());
     QVERIFY(!shown[QStringLiteral("labelOsDescription")].isEmpty());

@@ -8,6 +8,7 @@
 #include "storage/secret.h"
 #include "support/modalscript.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,7 @@ private slots:
     void textsCancelledWriteNothing();
     void enterRefusedAtTheLineLimit_data();
     void enterRefusedAtTheLineLimit();
+    void textMemosHaveFinnishNames();
 
     void logoForThePickedCompany_data();
     void logoForThePickedCompany();
@@ -335,6 +337,19 @@ void TestOutputSettings::logoForThePickedCompany()
     // The active company stays the same.
     QCOMPARE(office.ws.activeYritysID(), 1);
     QCOMPARE(QDir(office.office.companyFolder()).entryList({u"LaskuLogo*"_s}), QStringList());
+}
+
+void TestOutputSettings::textMemosHaveFinnishNames()
+{
+    TformTextInput form;
+    QStringList names;
+    for (const QPlainTextEdit *memo : form.memos())
+        names << QAccessible::queryAccessibleInterface(const_cast<QPlainTextEdit *>(memo))
+                     ->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{u"Teksti viitenumeron yläpuolelle, suomeksi"_s,
+                                 u"Teksti oikeaan alanurkkaan, suomeksi"_s,
+                                 u"Teksti viitenumeron yläpuolelle, englanniksi"_s,
+                                 u"Teksti oikeaan alanurkkaan, englanniksi"_s}));
 }
 
 QTEST_MAIN(TestOutputSettings)
