@@ -98,8 +98,7 @@ void BM_WriteInvoicePdf(benchmark::State &state)
                          pdfFilePath(office.ws.companyPdfFolder,
                                      pdfFileName(DocumentKind::Lasku, QStringLiteral("18001"))));
     }
-    state.counters["pages"] =
-        double(prepareDocument(office.ws, lasku, request).report.pageCount());
+    state.counters["pages"] = double(prepareDocument(office.ws, lasku, request).report.pageCount());
 }
 BENCHMARK(BM_WriteInvoicePdf)->Arg(3)->Arg(25)->Unit(benchmark::kMillisecond);
 

@@ -24,8 +24,8 @@ public:
      * `documentsFolder` is where the file dialogs start; `startAgain` runs the start-up sequence
      * anew, on the picture page, after the databases were closed for a restore.
      */
-    BackupCommands(Workspace &workspace, InvoiceEditor &editor, const QString &documentsFolder, std::function<void()> startAgain,
-                   QWidget *dialogParent);
+    BackupCommands(Workspace &workspace, InvoiceEditor &editor, const QString &documentsFolder,
+                   std::function<void()> startAgain, QWidget *dialogParent);
 
     void menuVarmuuskopioiClick();
     void menuPalautaVarmuuskopioClick();

@@ -8,8 +8,10 @@
 #include "registers/productcommands.h"
 #include "settings/accesspassword.h"
 #include "settings/revealcode.h"
+#include "settings/invoiceoptions.h"
 #include "settings/settingsfiles.h"
 #include "storage/schema.h"
+#include "storage/schemaversion.h"
 #include "storage/workspace.h"
 #include "ui/command.h"
 #include "ui/mainview.h"
@@ -44,7 +46,7 @@ void StartupSequence::run()
 
     const QString mainDatabase = m_ws.mainDatabasePath();
     createMainDatabase(m_ws.mainFDConnection, mainDatabase);
-    m_ws.mainFDConnection.open(mainDatabase);
+    openDatabase(m_ws.mainFDConnection, DatabaseKind::Main, mainDatabase);
     m_ws.mainFDQuery.open();
     m_ws.mainFDQuery.first();
 
@@ -123,6 +125,8 @@ bool StartupSequence::openPeriod()
         return false;
     }
     periods.last();
+    // A missing period file is said and left closed; the start goes on, so that the menu can
+    // delete or replace the period.
     m_commands.periods.openCurrentPeriod();
     return true;
 }
@@ -168,9 +172,12 @@ void StartupSequence::openRegisters()
 void StartupSequence::showInvoicePage()
 {
     m_view.showInvoicePage();
-    m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
+    // A period whose file is missing was left closed; the page then says there is no period.
+    if (m_ws.laskuFDConnection.isConnected())
+        m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
     m_editor.setLaskuLocked(true);
     readInterestRate(m_ws, m_ws.activeYritysID());
+    m_ws.settings.invoiceOptions = readInvoiceOptions(m_ws, m_ws.activeYritysID());
     m_editor.page().buttonUusiLasku->setFocus();
     m_editor.focusIndex = 1;
 }

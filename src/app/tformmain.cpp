@@ -125,7 +125,8 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
         this);
 
     FormCreate();
-    connect(m_editor.get(), &InvoiceEditor::stateChanged, this, [this] { updateDocumentActions(); });
+    connect(m_editor.get(), &InvoiceEditor::stateChanged, this,
+            [this] { updateDocumentActions(); });
     updateDocumentActions();
     qApp->installEventFilter(this);
 }

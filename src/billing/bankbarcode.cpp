@@ -1,6 +1,7 @@
 #include "billing/bankbarcode.h"
 
 #include "billing/duedate.h"
+#include "billing/identifierchecks.h"
 
 #include <QRegularExpression>
 
@@ -14,6 +15,8 @@ namespace {
 constexpr qsizetype accountDigits = 16;
 constexpr qsizetype euroDigits = 6;
 constexpr qsizetype referenceDigits = 20;
+constexpr qsizetype rfHeadLength = 4; // "RF" and the two check digits
+constexpr qsizetype rfBodyDigits = 21;
 
 bool isAsciiDigit(QChar c)
 {
@@ -45,10 +48,45 @@ std::optional<QString> accountField(const QString &account)
     return digits;
 }
 
-} // namespace
+bool isRfReference(const QString &reference)
+{
+    return reference.startsWith(u"RF", Qt::CaseInsensitive);
+}
 
-BankBarcode makeViivakoodi(const QString &account, const QString &invoiceSum,
-                           const QString &reference, const QString &dueDate)
+/** The refusal of a Finnish reference, or nothing when it fits a version 4 barcode. */
+std::optional<BankBarcode> refuseFinnishReference(const QString &reference)
+{
+    if (!allDigits(reference))
+        return refuse(
+            QStringLiteral("viitenumerossa \"%1\" saa olla vain numeroita.").arg(reference));
+    if (reference.size() > referenceDigits)
+        return refuse(QStringLiteral("viitenumerossa \"%1\" on yli %2 numeroa.")
+                          .arg(reference)
+                          .arg(referenceDigits));
+    return std::nullopt;
+}
+
+/** The refusal of an RF reference, or nothing when it fits a version 5 barcode. */
+std::optional<BankBarcode> refuseRfReference(const QString &reference)
+{
+    // The barcode is all digits: letters in the body, valid as they may be, can't go in.
+    if (!allDigits(reference.mid(2)))
+        return refuse(QStringLiteral("RF-viitteessä \"%1\" saa olla RF:n jälkeen vain numeroita.")
+                          .arg(reference));
+    if (reference.size() < rfHeadLength + 1)
+        return refuse(QStringLiteral("RF-viite \"%1\" on liian lyhyt.").arg(reference));
+    if (reference.size() > rfHeadLength + rfBodyDigits)
+        return refuse(QStringLiteral("RF-viitteessä \"%1\" on tarkisteen jälkeen yli %2 numeroa.")
+                          .arg(reference)
+                          .arg(rfBodyDigits));
+    if (!checkRfReference(reference).ok())
+        return refuse(QStringLiteral("RF-viitteen \"%1\" tarkiste ei täsmää.").arg(reference));
+    return std::nullopt;
+}
+
+/** The first 48 digits, up to the due date, or the refusal of the first field that fails. */
+BankBarcode leadingDigits(const QString &account, const QString &invoiceSum,
+                          const QString &reference)
 {
     const std::optional<QString> accountText = accountField(account);
     if (!accountText)
@@ -82,28 +120,58 @@ BankBarcode makeViivakoodi(const QString &account, const QString &invoiceSum,
 
     if (reference.isEmpty())
         return refuse(QStringLiteral("viitenumero puuttuu."));
-    if (!allDigits(reference))
-        return refuse(
-            QStringLiteral("viitenumerossa \"%1\" saa olla vain numeroita.").arg(reference));
-    if (reference.size() > referenceDigits)
-        return refuse(QStringLiteral("viitenumerossa \"%1\" on yli %2 numeroa.")
-                          .arg(reference)
-                          .arg(referenceDigits));
+    const bool rf = isRfReference(reference);
+    if (const std::optional<BankBarcode> refusal =
+            rf ? refuseRfReference(reference) : refuseFinnishReference(reference))
+        return *refusal;
 
+    QString digits;
+    digits.reserve(54);
+    digits += rf ? u'5' : u'4';
+    digits += *accountText;
+    digits += euros.rightJustified(euroDigits, u'0') + cents;
+    if (rf) {
+        digits += reference.mid(2, 2);
+        digits += reference.mid(rfHeadLength).rightJustified(rfBodyDigits, u'0');
+    } else {
+        digits += u"000";
+        digits += reference.rightJustified(referenceDigits, u'0');
+    }
+    return {digits, QString()};
+}
+
+QString dueDateDigits(const QDate &due)
+{
+    return QString::asprintf("%02d%02d%02d", due.year() % 100, due.month(), due.day());
+}
+
+} // namespace
+
+BankBarcode makeViivakoodi(const QString &account, const QString &invoiceSum,
+                           const QString &reference, const QString &dueDate)
+{
+    BankBarcode barcode = leadingDigits(account, invoiceSum, reference);
+    if (!barcode.ok())
+        return barcode;
     const QDate due = parseShortDate(dueDate);
     if (!due.isValid())
         return refuse(
             QStringLiteral("eräpäivä \"%1\" ei ole kelvollinen päivämäärä.").arg(dueDate));
+    barcode.digits += dueDateDigits(due);
+    return barcode;
+}
 
-    QString digits;
-    digits.reserve(54);
-    digits += u'4';
-    digits += *accountText;
-    digits += euros.rightJustified(euroDigits, u'0') + cents;
-    digits += u"000";
-    digits += reference.rightJustified(referenceDigits, u'0');
-    digits += QString::asprintf("%02d%02d%02d", due.year() % 100, due.month(), due.day());
-    return {digits, QString()};
+BankBarcode makeViivakoodi(const QString &account, const QString &invoiceSum,
+                           const QString &reference, const std::optional<QDate> &dueDate)
+{
+    BankBarcode barcode = leadingDigits(account, invoiceSum, reference);
+    if (!barcode.ok())
+        return barcode;
+    if (dueDate && !dueDate->isValid())
+        return refuse(QStringLiteral("eräpäivä ei ole kelvollinen päivämäärä."));
+    // Zeros stand for "no due date".
+    barcode.digits += dueDate ? dueDateDigits(*dueDate) : QStringLiteral("000000");
+    return barcode;
 }
 
 } // namespace kvartix

@@ -43,8 +43,8 @@ GridRows Lasku::gridRows() const
     for (qsizetype i = 0; i < rivit.size(); ++i) {
         const LaskuRivi &r = rivit.at(i);
         const RowAmounts &a = computed.rows.at(i);
-        rows.append({r.Rivi, r.Koodi, r.Tuote, r.Määrä, r.Yksikkö, r.Hinta, r.ALV, a.vat, a.net,
-                     a.gross});
+        rows.append(
+            {r.Rivi, r.Koodi, r.Tuote, r.Määrä, r.Yksikkö, r.Hinta, r.ALV, a.vat, a.net, a.gross});
     }
     return rows;
 }

@@ -118,8 +118,8 @@ qint64 LaskuStore::insert(const Lasku &lasku)
     }
     values.append({QStringLiteral("Status"), lasku.Status});
     values.append({dataColumn, data});
-    m_period.execute(
-        QStringLiteral("insert into Lasku values (%1,:Status,:Data)").arg(parameters), values);
+    m_period.execute(QStringLiteral("insert into Lasku values (%1,:Status,:Data)").arg(parameters),
+                     values);
     transaction.commit();
     return key;
 }
@@ -161,8 +161,8 @@ qint64 LaskuStore::nextLaskuID()
 qint64 LaskuStore::nextLaskunumero()
 {
     // Numbers are stored as typed; the engine keeps a whole number as an integer.
-    const QueryResult result = m_period.query(QStringLiteral(
-        "SELECT max(Laskunumero) FROM Lasku WHERE typeof(Laskunumero) = 'integer'"));
+    const QueryResult result = m_period.query(
+        QStringLiteral("SELECT max(Laskunumero) FROM Lasku WHERE typeof(Laskunumero) = 'integer'"));
     const qint64 largest = result.rows.first().first().toLongLong();
     if (largest == std::numeric_limits<qint64>::max())
         throw Error(QStringLiteral("Laskun numero %1 on suurin mahdollinen: seuraavaa numeroa "

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace kvartix {
 
@@ -17,23 +20,43 @@ double round2(double x)
     return static_cast<double>(cents * 0.01L);
 }
 
-/** "%.2f" with a decimal comma, without the sign that a rounded-away negative residue leaves. */
-QString amountText(double value)
+/** Whole cents, rounded as round2() rounds. */
+qint64 toCents(double x)
 {
-    QString text = formatAmount(value);
-    if (text == u"-0,00")
-        text.remove(0, 1);
+    return static_cast<qint64>(std::nearbyint(static_cast<long double>(x) * 100.0L));
+}
+
+/** Cents as "%.2f" writes them, with a decimal comma and never "-0,00". */
+QString centsText(qint64 cents)
+{
+    const quint64 magnitude = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
+    QString text = QString::number(magnitude / 100) + u',' +
+                   QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    if (cents < 0)
+        text.prepend(u'-');
     return text;
 }
 
-struct Amounts
+/** A rate as the user reads it: "24", "25,5", "13,5", "0". */
+QString rateText(double rate)
 {
-    double vat = 0;
-    double net = 0;
-    double gross = 0;
+    QString text = QString::number(rate, 'f', 3);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text.replace(u'.', u',');
+}
+
+struct Cents
+{
+    qint64 vat = 0;
+    qint64 net = 0;
+    qint64 gross = 0;
 };
 
-std::optional<Amounts> rowAmounts(const RowInput &row)
+/** One row's amounts in cents and its rate; none when the row is not usable. */
+std::optional<std::pair<Cents, double>> rowAmounts(const RowInput &row)
 {
     bool quantityOk = false;
     bool priceOk = false;
@@ -45,20 +68,36 @@ std::optional<Amounts> rowAmounts(const RowInput &row)
         return std::nullopt;
 
     const double base = quantity * price;
-    Amounts a;
+    double vat = 0;
+    double net = 0;
+    double gross = 0;
     if (vatPercent > 0) {
-        a.vat = round2(vatPercent * base / 100);
-        a.net = base;
-        a.gross = base + a.vat;
+        vat = round2(vatPercent * base / 100);
+        net = base;
+        gross = base + vat;
     } else {
-        a.gross = base;
-        a.net = round2(base * 100 / (100 - vatPercent));
-        a.vat = a.gross - a.net;
+        gross = base;
+        net = round2(base * 100 / (100 - vatPercent));
+        vat = gross - net;
     }
-    // Numbers near the limits of double overflow; "inf" or "nan" is no amount to invoice.
-    if (!std::isfinite(a.vat) || !std::isfinite(a.net) || !std::isfinite(a.gross))
-        return std::nullopt;
-    return a;
+    // Numbers near the limits of double overflow; "inf" or "nan" is no amount to invoice, and
+    // neither is one beyond what cents can count.
+    constexpr double limit = 9.0e16;
+    for (const double amount : {vat, net, gross})
+        if (!std::isfinite(amount) || std::fabs(amount) * 100 >= limit)
+            return std::nullopt;
+    // The rounded figure stays as it is; the row's third figure is what makes it add up.
+    Cents cents;
+    if (vatPercent > 0) {
+        cents.vat = toCents(vat);
+        cents.net = toCents(net);
+        cents.gross = cents.net + cents.vat;
+    } else {
+        cents.gross = toCents(gross);
+        cents.net = toCents(net);
+        cents.vat = cents.gross - cents.net;
+    }
+    return std::pair{cents, std::fabs(vatPercent)};
 }
 
 } // namespace
@@ -67,20 +106,26 @@ InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)
 {
     InvoiceAmounts result;
     result.rows.reserve(rows.size());
-    Amounts sums;
+    Cents sums;
+    std::map<double, Cents, std::greater<>> byRate; // highest rate first
     for (const RowInput &row : rows) {
-        const std::optional<Amounts> a = rowAmounts(row);
-        if (!a) {
+        const auto amounts = rowAmounts(row);
+        if (!amounts) {
             result.rows.append(RowAmounts());
             continue;
         }
-        result.rows.append({amountText(a->vat), amountText(a->net), amountText(a->gross)});
-        sums.vat += a->vat;
-        sums.net += a->net;
-        sums.gross += a->gross;
+        const auto &[a, rate] = *amounts;
+        result.rows.append({centsText(a.vat), centsText(a.net), centsText(a.gross)});
+        for (Cents *sum : {&sums, &byRate[rate]}) {
+            sum->vat += a.vat;
+            sum->net += a.net;
+            sum->gross += a.gross;
+        }
     }
     // Never an old sum: with no usable row the totals are 0,00.
-    result.totals = {amountText(sums.vat), amountText(sums.net), amountText(sums.gross)};
+    result.totals = {centsText(sums.vat), centsText(sums.net), centsText(sums.gross)};
+    for (const auto &[rate, sum] : byRate)
+        result.vatRates.append(VatRateLine{rateText(rate), centsText(sum.net), centsText(sum.vat)});
     return result;
 }
 

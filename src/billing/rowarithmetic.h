@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace kvartix {
 
 /** The typed texts of one invoice row that its amounts come from. */
@@ -33,19 +32,33 @@ struct InvoiceTotals
     friend bool operator==(const InvoiceTotals &, const InvoiceTotals &) = default;
 };
 
+/** The sums of the rows of one VAT rate, as texts ("%.2f" with a comma). */
+struct VatRateLine
+{
+    QString rate; ///< the rate as a positive percentage, without needless decimals: "25,5"
+    QString net;  ///< the taxable amount
+    QString vat;
+
+    friend bool operator==(const VatRateLine &, const VatRateLine &) = default;
+};
+
 /** What a recalculation writes into the rows grid and the totals grid. */
 struct InvoiceAmounts
 {
     QList<RowAmounts> rows; // one for each row given, in the same order
     InvoiceTotals totals;   // the sums of the usable rows; 0,00 when none is usable
+    /** One line per VAT rate used, highest rate first; they add up to the totals exactly. */
+    QList<VatRateLine> vatRates;
 };
 
 /**
- * The amounts of every row and the totals. A row is usable when its three texts are numbers with
- * a decimal comma and its amounts stay finite. With a positive VAT% the VAT is added to the price;
- * with zero or a negative VAT% the price includes it. VAT (positive VAT%) and net (otherwise) are
- * rounded to cents with ties to even; everything else is added unrounded and rounded only for
- * display.
+ * The amounts of every row, the totals and the sums per VAT rate. A row is usable when its
+ * three texts are numbers with a decimal comma and its amounts stay finite. With a positive
+ * VAT% the VAT is added to the price; with zero or a negative VAT% the price includes it, and
+ * the rate is the VAT% without its sign. Each row's VAT, net and gross are rounded to cents
+ * with ties to even (the VAT of a positive VAT% from the unrounded price, the net of an
+ * included VAT likewise), and every sum adds those rounded cents: the rows, the lines per rate
+ * and the totals always agree to the cent.
  */
 [[nodiscard]] InvoiceAmounts calculateAmounts(const QList<RowInput> &rows);
 

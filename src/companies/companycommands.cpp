@@ -3,12 +3,15 @@
 #include "companies/periodcommands.h"
 #include "companies/tformyritys.h"
 #include "invoice/invoiceeditor.h"
+#include "settings/invoiceoptions.h"
 #include "settings/settingsfiles.h"
 #include "storage/connection.h"
+#include "storage/currentrowguard.h"
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
 #include "storage/rowupdate.h"
 #include "storage/schema.h"
+#include "storage/schemaversion.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
 #include "ui/mainview.h"
@@ -28,6 +31,7 @@ namespace kvartix {
 namespace {
 
 const QString saveCaption = QStringLiteral("Talleta tietokantaan");
+const QString yritysKey = QStringLiteral("YritysID");
 const QString noCompanies = QStringLiteral("Tietokannassa ei ole laskuttavia yrityksiä!");
 constexpr int accountRow = 12;
 
@@ -103,9 +107,12 @@ int CompanyCommands::addYritys()
                     QStringLiteral("80100"), QStringLiteral("Joensuu"),
                     QStringLiteral("040xxxxxxx"), QStringLiteral("laskutus@example.fi"),
                     QStringLiteral("14"), QStringLiteral("DANSKE BANK"), QStringLiteral("DABAFIHH"),
-                    QStringLiteral("FI3512345678901234"), QStringLiteral("xxxxxxx-x"), QString(),
-                    QStringLiteral("Joensuu"), QStringLiteral("www.example.fi")});
+                    // The account and the Y-tunnus are the user's own: no sample that an
+                    // invoice could carry unnoticed.
+                    QString(), QString(), QString(), QStringLiteral("Joensuu"),
+                    QStringLiteral("www.example.fi")});
     form.editKorko->setText(QStringLiteral("10"));
+    form.setInvoiceOptions(InvoiceOptions());
     form.memoData->clear();
     form.setSaveCaption(saveCaption);
     form.setAccess(TformYritys::Access::All);
@@ -120,8 +127,9 @@ int CompanyCommands::addYritys()
     values[accountRow - 1] = withoutBlanks(values[accountRow - 1]);
     DataSet &companies = m_ws.mainFDQuery;
     // Until the company is added, the active company and its interest rate stay as they were.
-    const int active = companies.recNo();
+    CurrentRowGuard activeCompany(companies, yritysKey);
     const QString interest = m_ws.settings.laskuKorko;
+    const InvoiceOptions options = m_ws.settings.invoiceOptions;
     try {
         const int yritysId = nextYritysID(m_ws);
         Bindings bindings{{QStringLiteral("YritysID"), yritysId}};
@@ -140,14 +148,16 @@ int CompanyCommands::addYritys()
             bindings);
         QDir().mkpath(m_ws.companyFolder(yritysId));
         saveInterestRate(m_ws, yritysId, form.editKorko->text());
+        saveInvoiceOptions(m_ws, yritysId, form.invoiceOptions());
         transaction.commit();
     } catch (...) {
-        companies.setRecNo(active);
         m_ws.settings.laskuKorko = interest;
+        m_ws.settings.invoiceOptions = options;
         throw;
     }
 
     companies.refresh();
+    activeCompany.release();
     companies.last();
     return 0;
 }
@@ -156,7 +166,7 @@ void CompanyCommands::openCompanyDatabase()
 {
     const QString path = m_ws.companyDatabasePath();
     createYritysDatabase(m_ws.yritysFDConnection, path);
-    m_ws.yritysFDConnection.open(path);
+    openDatabase(m_ws.yritysFDConnection, DatabaseKind::Company, path);
 }
 
 void CompanyCommands::setCompanyPdfFolder()
@@ -213,33 +223,32 @@ void CompanyCommands::menuYritysValitseClick()
     if (informIfEmpty())
         return;
     DataSet &companies = m_ws.mainFDQuery;
-    const qlonglong previous = companies.recNo() > 0 ? m_ws.activeYritysID() : -1;
     const bool hadCompany = m_ws.yritysFDConnection.isConnected();
+    // Until the chosen company's files are open, the previous company stays the active one.
+    CurrentRowGuard previous(companies, yritysKey);
     const int row = selectYritys();
-    if (row < 0) {
-        returnToCompany(previous);
+    if (row < 0)
         return;
-    }
     companies.setRecNo(row);
+    // Without files of its own open, the previous row was no active company to return to.
+    if (!hadCompany)
+        previous.release();
     const QString nimiA = companies.text(QStringLiteral("NimiA"));
     QDir().mkpath(m_ws.activeCompanyFolder());
-    if (!QFileInfo::exists(m_ws.companyDatabasePath())) {
+    if (!holdsDatabase(m_ws.companyDatabasePath())) {
         inform(QStringLiteral("Yritystietokantaa ") + companies.text(QStringLiteral("Tietokanta")) +
                QStringLiteral(" ei löydy!"));
         // The previous company stays the active one, with its own files open.
-        returnToCompany(hadCompany ? previous : -1);
         return;
     }
-    try {
+    {
         // Read aside first: a database that can't be read leaves the previous company active
         // rather than closing its files half-way through the switch.
         Connection probe(Locking::Normal);
-        probe.open(m_ws.companyDatabasePath());
+        openDatabase(probe, DatabaseKind::Company, m_ws.companyDatabasePath());
         probe.query(m_ws.kausiFDQuery.statement());
-    } catch (...) {
-        returnToCompany(hadCompany ? previous : -1);
-        throw;
     }
+    previous.release();
     m_view.setCompanyCaption(nimiA);
     openCompanyDatabase();
     setCompanyPdfFolder();
@@ -251,27 +260,19 @@ void CompanyCommands::menuYritysValitseClick()
         m_ws.asiakasFDQuery.open();
         m_ws.tuoteFDQuery.open();
         readInterestRate(m_ws, m_ws.activeYritysID());
+        m_ws.settings.invoiceOptions = readInvoiceOptions(m_ws, m_ws.activeYritysID());
         return;
     }
     m_ws.kausiFDQuery.first();
-    m_periods.openCurrentPeriod();
+    const bool periodOpen = m_periods.openCurrentPeriod();
     openRegistersAndLastInvoice();
-    m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
+    if (periodOpen)
+        m_editor.setKausiText(m_ws.kausiFDQuery.text(QStringLiteral("Kausi")));
     readInterestRate(m_ws, m_ws.activeYritysID());
+    m_ws.settings.invoiceOptions = readInvoiceOptions(m_ws, m_ws.activeYritysID());
     if (!m_view.isInvoicePageShown()) {
         m_editor.setLaskuLocked(true);
         m_view.showInvoicePage();
-    }
-}
-
-void CompanyCommands::returnToCompany(qlonglong yritysId)
-{
-    DataSet &companies = m_ws.mainFDQuery;
-    for (int row = 1; row <= companies.recordCount(); ++row) {
-        if (companies.valueAt(row, QStringLiteral("YritysID")).toLongLong() == yritysId) {
-            companies.setRecNo(row);
-            return;
-        }
     }
 }
 
@@ -280,17 +281,19 @@ void CompanyCommands::menuYritysShowClick()
     if (informIfEmpty())
         return;
     DataSet &companies = m_ws.mainFDQuery;
-    const int remembered = companies.recNo();
+    // Showing another company leaves the active one as it was.
+    const CurrentRowGuard activeCompany(companies, yritysKey);
     const int row = selectYritys();
     if (row < 0)
         return;
     companies.setRecNo(row);
     fillFormFromCurrent();
     m_form->editKorko->setText(m_ws.settings.laskuKorko);
+    m_form->setInvoiceOptions(
+        readInvoiceOptions(m_ws, companies.value(QStringLiteral("YritysID")).toLongLong()));
     m_form->setAccess(TformYritys::Access::Show);
     showModal(*m_form);
     m_form->setAccess(TformYritys::Access::All);
-    companies.setRecNo(remembered);
 }
 
 void CompanyCommands::menuYritysMuokkaaClick()
@@ -300,6 +303,7 @@ void CompanyCommands::menuYritysMuokkaaClick()
     TformYritys &form = *m_form;
     fillFormFromCurrent();
     form.editKorko->setText(m_ws.settings.laskuKorko);
+    form.setInvoiceOptions(m_ws.settings.invoiceOptions);
     form.setSaveCaption(saveCaption);
     form.setAccess(TformYritys::Access::Edit);
     const int result = showModal(form);
@@ -323,6 +327,7 @@ void CompanyCommands::menuYritysMuokkaaClick()
               yritysId, columns);
     m_ws.mainFDQuery.refresh();
     saveInterestRate(m_ws, yritysId, form.editKorko->text());
+    saveInvoiceOptions(m_ws, yritysId, form.invoiceOptions());
     m_view.setCompanyCaption(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));
 }
 
@@ -344,19 +349,21 @@ void CompanyCommands::menuYritysUusiClick()
     openCompanyDatabase();
     setCompanyPdfFolder();
     m_ws.settings.laskuKorko = m_form->editKorko->text();
+    m_ws.settings.invoiceOptions = m_form->invoiceOptions();
 
     DataSet &periods = m_ws.kausiFDQuery;
     periods.open();
+    bool hasPeriod = false;
     if (periods.isEmpty()) {
         m_periods.menuLisääKausiClick();
         periods.last();
+        hasPeriod = !periods.isEmpty();
     } else {
         // A company database left in the folder brings its periods: the last one is opened.
         periods.last();
-        m_periods.openCurrentPeriod();
+        hasPeriod = m_periods.openCurrentPeriod();
     }
-    const bool hasPeriod = !periods.isEmpty();
-    if (!hasPeriod)
+    if (periods.isEmpty())
         inform(QStringLiteral("Tietokannassa ei ole laskutuskausia.Lisää uusi kausi, menu "
                               "Laskutuskausi->Lisää uusi"),
                QStringLiteral("Ok"));
@@ -387,14 +394,14 @@ void CompanyCommands::menuPoistaPoistaClick()
     if (!askPassword(m_ws.settings.strPassword))
         return;
     DataSet &companies = m_ws.mainFDQuery;
-    const int remembered = companies.recNo();
-    const qlonglong active = m_ws.activeYritysID();
+    // Whatever happens, the active company stays active; it is found again by its key, since
+    // the rows after a deleted one move up.
+    CurrentRowGuard activeCompany(companies, yritysKey);
+    const QVariant active = companies.value(yritysKey);
     const int row = selectYritys();
-    if (row < 0) {
-        companies.setRecNo(remembered);
+    if (row < 0)
         return;
-    }
-    if (row == remembered) {
+    if (companies.valueAt(row, yritysKey) == active) {
         messageDialog(QStringLiteral("Et voi poistaa nykyistä (aktiivista) yritystä!!!"),
                       MessageKind::Confirmation, QMessageBox::Ok, {QStringLiteral("Ymmärrän")});
         return;
@@ -407,29 +414,21 @@ void CompanyCommands::menuPoistaPoistaClick()
     const int result = showModal(*m_form);
     m_form->setAccess(TformYritys::Access::All);
     m_form->setSaveCaption(saveCaption);
-    if (result != QDialog::Accepted) {
-        companies.setRecNo(remembered);
+    if (result != QDialog::Accepted)
         return;
-    }
     if (!m_ws.mainFDConnection.isConnected()) {
         showMessage(QStringLiteral("Not connected"));
-        companies.setRecNo(remembered);
         return;
     }
     if (messageDialog(QStringLiteral("Oletko aivan vama?"), MessageKind::Confirmation,
                       QMessageBox::Ok | QMessageBox::Cancel,
-                      {QStringLiteral("Kyllä"), QStringLiteral("Peruuta")}) == mrCancel) {
-        companies.setRecNo(remembered);
+                      {QStringLiteral("Kyllä"), QStringLiteral("Peruuta")}) == mrCancel)
         return;
-    }
 
-    const qlonglong doomed = m_ws.activeYritysID();
-    companies.setRecNo(remembered);
-    const bool deleted = deleteCompany(doomed);
-    if (deleted)
+    const qlonglong doomed = companies.value(yritysKey).toLongLong();
+    activeCompany.restore();
+    if (deleteCompany(doomed))
         companies.refresh();
-    // Rows after the deleted one have moved up: find the active company by its key.
-    returnToCompany(active);
 }
 
 bool CompanyCommands::deleteCompany(qlonglong yritysId)

@@ -50,8 +50,6 @@ private:
     void openCompanyDatabase();
     void setCompanyPdfFolder();
     void openRegistersAndLastInvoice();
-    /** Makes the company with this identifier current again after the rows moved. */
-    void returnToCompany(qlonglong yritysId);
     bool deleteCompany(qlonglong yritysId);
 
     Workspace &m_ws;

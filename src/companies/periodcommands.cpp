@@ -2,10 +2,12 @@
 
 #include "invoice/invoiceeditor.h"
 #include "storage/connection.h"
+#include "storage/currentrowguard.h"
 #include "storage/error.h"
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
 #include "storage/schema.h"
+#include "storage/schemaversion.h"
 #include "storage/workspace.h"
 #include "ui/mainview.h"
 #include "ui/messages.h"
@@ -22,10 +24,28 @@ namespace kvartix {
 namespace {
 
 const QString kausiField = QStringLiteral("Kausi");
+const QString kausiKey = QStringLiteral("KausiID");
+const QString laskuKey = QStringLiteral("LaskuID");
 
 void inform(const QString &text)
 {
     messageDialog(text, MessageKind::Information, QMessageBox::Ok, {QStringLiteral("OK")});
+}
+
+// Periods belong to the active company; before the first company there is none to pick from.
+bool informIfNoCompany(const Workspace &ws)
+{
+    if (ws.mainFDQuery.recNo() > 0)
+        return false;
+    inform(QStringLiteral("Laskuttava yritys puuttuu: lisää ensin yritys."));
+    return true;
+}
+
+void informMissingFile(const QString &kausi, const QString &path)
+{
+    inform(QStringLiteral("Laskutuskauden %1 tietokanta puuttuu tai on tyhjä:\r%2\rKautta ei voi "
+                          "avata; sen voi poistaa valikosta Laskutuskausi - Poista kausi.")
+               .arg(kausi, QDir::toNativeSeparators(path)));
 }
 
 // Characters as the user counts them: a pair of surrogates is one character.
@@ -44,6 +64,8 @@ PeriodCommands::PeriodCommands(Workspace &workspace, MainView &view, InvoiceEdit
 
 int PeriodCommands::selectKausi()
 {
+    if (informIfNoCompany(m_ws))
+        return -1;
     const int fontSize = 10;
     const int width = 20 * (fontSize - 2);
     m_formSelect.setWindowTitle(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));
@@ -59,11 +81,27 @@ int PeriodCommands::selectKausi()
     return m_formSelect.RecordNo;
 }
 
-void PeriodCommands::openCurrentPeriod()
+QString PeriodCommands::currentPeriodPath() const
 {
-    const QString path = m_ws.periodDatabasePath(m_ws.kausiFDQuery.text(kausiField));
-    m_ws.laskuFDConnection.open(path);
+    return m_ws.periodDatabasePath(m_ws.kausiFDQuery.text(kausiField));
+}
+
+void PeriodCommands::openPeriodDatabase()
+{
+    openDatabase(m_ws.laskuFDConnection, DatabaseKind::Period, currentPeriodPath());
     m_ws.laskuFDQuery.open();
+}
+
+bool PeriodCommands::openCurrentPeriod()
+{
+    const QString path = currentPeriodPath();
+    if (!holdsDatabase(path)) {
+        informMissingFile(m_ws.kausiFDQuery.text(kausiField), path);
+        closePeriod();
+        return false;
+    }
+    openPeriodDatabase();
+    return true;
 }
 
 void PeriodCommands::closePeriod()
@@ -85,11 +123,36 @@ void PeriodCommands::menuValitseKausiClick()
 {
     if (!m_editor.endEdit())
         return;
+    DataSet &periods = m_ws.kausiFDQuery;
+    // Until the chosen period is open, the current period stays current and open, on the
+    // invoice it stood on; the editor is not touched.
+    CurrentRowGuard currentPeriod(periods, kausiKey);
+    CurrentRowGuard shownInvoice(m_ws.laskuFDQuery, laskuKey);
     if (selectKausi() < 0)
         return;
+    if (!holdsDatabase(currentPeriodPath())) {
+        informMissingFile(periods.text(kausiField), currentPeriodPath());
+        return;
+    }
+    const QString openPath = m_ws.laskuFDConnection.path();
+    try {
+        openPeriodDatabase();
+    } catch (...) {
+        // Refused (made by a newer program) or unreadable: if the chosen file took the current
+        // one's place, the current period's database is opened again.
+        if (m_ws.laskuFDConnection.path() != openPath) {
+            m_ws.laskuFDConnection.close();
+            if (!openPath.isEmpty()) {
+                currentPeriod.restore();
+                openPeriodDatabase();
+            }
+        }
+        throw;
+    }
+    currentPeriod.release();
+    shownInvoice.release();
     m_editor.clearLasku();
-    m_editor.setKausiText(m_ws.kausiFDQuery.text(kausiField));
-    openCurrentPeriod();
+    m_editor.setKausiText(periods.text(kausiField));
     showLastInvoice();
 }
 
@@ -98,7 +161,7 @@ QString PeriodCommands::refusedNameReason(const QString &name) const
     const QString unsafe = unsafeFileNameReason(name);
     if (!unsafe.isEmpty())
         return QStringLiteral("Kauden nimi ei kelpaa tiedoston nimeksi: %1!").arg(unsafe);
-    if (name == m_ws.mainFDQuery.text(QStringLiteral("Tietokanta")))
+    if (m_ws.mainFDQuery.recNo() > 0 && name == m_ws.mainFDQuery.text(QStringLiteral("Tietokanta")))
         return QStringLiteral("Kauden nimi ei voi olla sama kuin yrityksen tietokannan nimi!");
     return {};
 }
@@ -155,7 +218,8 @@ void PeriodCommands::menuLisääKausiClick()
     QDir().mkpath(m_ws.activeCompanyFolder());
     const QString path = m_ws.periodDatabasePath(name);
     const bool created = !QFileInfo::exists(path);
-    const int current = periods.recNo();
+    // Finding the new key walks the rows; until the period is in, the current one stays.
+    CurrentRowGuard currentPeriod(periods, kausiKey);
     try {
         {
             Connection maker(Locking::Normal);
@@ -168,15 +232,15 @@ void PeriodCommands::menuLisääKausiClick()
              {QStringLiteral("YritysID"), int(m_ws.activeYritysID())},
              {QStringLiteral("Kausi"), name}});
     } catch (...) {
-        periods.setRecNo(current);
         if (created)
             QFile::remove(path);
         throw;
     }
     periods.refresh();
+    currentPeriod.release();
     periods.last();
 
-    openCurrentPeriod();
+    openPeriodDatabase();
     if (!m_ws.asiakasFDQuery.isOpen())
         m_ws.asiakasFDQuery.open();
     if (!m_ws.tuoteFDQuery.isOpen())
@@ -201,34 +265,33 @@ void PeriodCommands::menuPoistaKausiClick()
 
     DataSet &periods = m_ws.kausiFDQuery;
     DataSet &invoices = m_ws.laskuFDQuery;
-    const int current = periods.recNo();
     const bool hadPeriod = m_ws.laskuFDConnection.isConnected();
-    const int shownInvoice = invoices.recNo();
     // A refused, cancelled or failed deletion leaves the current period open on the invoice
     // it stood on; the editor, which may hold unsaved input, is not touched.
+    CurrentRowGuard currentPeriod(periods, kausiKey);
+    CurrentRowGuard shownInvoice(invoices, laskuKey);
     auto reopenCurrent = [&] {
-        periods.setRecNo(current);
-        if (hadPeriod && current > 0) {
+        currentPeriod.restore();
+        if (hadPeriod && periods.recNo() > 0)
             openCurrentPeriod();
-            invoices.setRecNo(shownInvoice);
-        } else {
+        else
             m_ws.laskuFDConnection.close();
-        }
     };
 
-    if (selectKausi() < 0) {
-        periods.setRecNo(current);
+    if (selectKausi() < 0)
         return;
-    }
     const QString name = periods.text(kausiField);
     const QVariant kausiId = periods.value(QStringLiteral("KausiID"));
+    // A period whose file is gone (or was left empty) holds no invoices: it can be deleted.
+    const bool hasFile = holdsDatabase(currentPeriodPath());
     try {
-        openCurrentPeriod();
+        if (hasFile)
+            openPeriodDatabase();
     } catch (...) {
         reopenCurrent();
         throw;
     }
-    if (!invoices.isEmpty()) {
+    if (hasFile && !invoices.isEmpty()) {
         inform(QStringLiteral("KAUSI ON JO KÄYTÖSSÄ!\rVOIT POISTAA VAIN TYHJÄN KAUDEN!"));
         reopenCurrent();
         return;
@@ -250,15 +313,19 @@ void PeriodCommands::menuPoistaKausiClick()
         reopenCurrent();
         throw;
     }
+    // The period is gone: the last remaining one becomes current, on its last invoice.
+    currentPeriod.release();
+    shownInvoice.release();
     periods.refresh();
     periods.last();
     if (periods.isEmpty()) {
         closePeriod();
     } else {
         m_editor.clearLasku();
-        openCurrentPeriod();
-        showLastInvoice();
-        m_editor.setKausiText(periods.text(kausiField));
+        if (openCurrentPeriod()) {
+            showLastInvoice();
+            m_editor.setKausiText(periods.text(kausiField));
+        }
     }
     QFile::remove(removedFile);
 }

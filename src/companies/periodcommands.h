@@ -21,19 +21,29 @@ public:
     PeriodCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
                    TformSelect &formSelect, QObject *parent = nullptr);
 
-    /** The chosen row of the period data set, or -1 when the user cancelled. */
+    /**
+     * The chosen row of the period data set, or -1 when the user cancelled; also -1, after
+     * saying so, when there is no company to pick a period of.
+     */
     int selectKausi();
 
     void menuValitseKausiClick();
     void menuLisääKausiClick();
     void menuPoistaKausiClick();
 
-    /** Points the period connection at the current period's database and reads its invoices. */
-    void openCurrentPeriod();
+    /**
+     * Points the period connection at the current period's database and reads its invoices.
+     * When the file is missing (or empty) it says so, leaves no period open and returns false;
+     * no file is made in its place.
+     */
+    bool openCurrentPeriod();
     /** No period is current: no period database stays open and the page says so. */
     void closePeriod();
 
 private:
+    QString currentPeriodPath() const;
+    /** openCurrentPeriod() for a file known to be there: a failure throws. */
+    void openPeriodDatabase();
     /** Why a typed period name can't be a period of the active company; empty when it can. */
     QString refusedNameReason(const QString &name) const;
     void showLastInvoice();

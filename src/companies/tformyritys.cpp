@@ -1,11 +1,16 @@
 #include "companies/tformyritys.h"
 
+#include "billing/identifierchecks.h"
+#include "billing/numbers.h"
 #include "storage/filenames.h"
+#include "storage/workspace.h"
 #include "ui/messages.h"
 #include "ui/valuelistwidget.h"
-#include "billing/numbers.h"
 
 #include <QAbstractItemDelegate>
+#include <QRegularExpression>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +33,9 @@ constexpr int keyColumn = 0;
 constexpr int valueColumn = 1;
 constexpr int databaseNameRow = 1;
 constexpr int paymentTermRow = 9;
+constexpr int bicRow = 11;
+constexpr int accountRow = 12;
+constexpr int yTunnusRow = 13;
 
 // Characters as the user counts them: a pair of surrogates is one character.
 qsizetype characterCount(const QString &text)
@@ -94,6 +102,28 @@ void TformYritys::buildInputPanel()
     interestRow->addWidget(labelPercent);
     interestRow->addStretch();
     layout->addLayout(interestRow);
+
+    auto *referenceRow = new QHBoxLayout;
+    labelViitetyyppi = new QLabel(QStringLiteral("Viitetyyppi"), inputPanel);
+    comboViitetyyppi = new QComboBox(inputPanel);
+    comboViitetyyppi->setObjectName(QStringLiteral("comboViitetyyppi"));
+    comboViitetyyppi->addItems({QStringLiteral("suomalainen"), QStringLiteral("RF")});
+    comboViitetyyppi->setAccessibleName(labelViitetyyppi->text());
+    labelViitetyyppi->setBuddy(comboViitetyyppi);
+    referenceRow->addWidget(labelViitetyyppi);
+    referenceRow->addWidget(comboViitetyyppi);
+    referenceRow->addStretch();
+    layout->addLayout(referenceRow);
+    cbPankkipaiva = new QCheckBox(
+        QStringLiteral("Eräpäivä siirtyy viikonlopusta ja pankkipyhästä seuraavaan pankkipäivään"),
+        inputPanel);
+    cbPankkipaiva->setObjectName(QStringLiteral("cbPankkipaiva"));
+    layout->addWidget(cbPankkipaiva);
+    cbAlvRekisteri = new QCheckBox(
+        QStringLiteral("Arvonlisäverovelvollinen: ALV-tunniste (FI + Y-tunnus) laskulle"),
+        inputPanel);
+    cbAlvRekisteri->setObjectName(QStringLiteral("cbAlvRekisteri"));
+    layout->addWidget(cbAlvRekisteri);
 
     memoData = new QPlainTextEdit(inputPanel);
     memoData->setObjectName(QStringLiteral("memoData"));
@@ -166,6 +196,22 @@ QString TformYritys::value(int row) const
     return yritysVLE->item(row - 1, valueColumn)->text();
 }
 
+void TformYritys::setInvoiceOptions(const InvoiceOptions &options)
+{
+    comboViitetyyppi->setCurrentIndex(options.rfReference ? 1 : 0);
+    cbPankkipaiva->setChecked(options.dueOnBankingDay);
+    cbAlvRekisteri->setChecked(options.vatRegistered);
+}
+
+InvoiceOptions TformYritys::invoiceOptions() const
+{
+    InvoiceOptions options;
+    options.rfReference = comboViitetyyppi->currentIndex() == 1;
+    options.dueOnBankingDay = cbPankkipaiva->isChecked();
+    options.vatRegistered = cbAlvRekisteri->isChecked();
+    return options;
+}
+
 void TformYritys::setSaveCaption(const QString &caption)
 {
     buttonSave->setText(caption);
@@ -195,6 +241,30 @@ void TformYritys::commitOpenEditors()
     }
 }
 
+namespace {
+
+/**
+ * Why a late-payment interest rate can't be used; empty when it can. The legal rates come in
+ * half points (9,5 %), so up to two decimals are taken, as typed.
+ */
+QString interestRateRefusal(const QString &text)
+{
+    bool ok = false;
+    const double rate = toFloat(text, &ok);
+    if (!ok)
+        return QStringLiteral("Virhe: Viivästyskorko ei ole numero! Yritä uudestaan.");
+    if (rate < 0 || rate > 100)
+        return QStringLiteral("Virhe: Viivästyskoron on oltava 0–100 %. Yritä uudestaan.");
+    static const QRegularExpression plain(QStringLiteral("\\A\\s*[0-9]+(,[0-9]{1,2})?\\s*\\z"));
+    if (!plain.match(text).hasMatch())
+        return QStringLiteral(
+            "Virhe: Viivästyskorossa voi olla enintään kaksi desimaalia (esim. 9,5). Yritä "
+            "uudestaan.");
+    return {};
+}
+
+} // namespace
+
 std::optional<TformYritys::Failure> TformYritys::firstFailure() const
 {
     const auto field = [](int row) -> const CompanyField & { return companyFields[row - 1]; };
@@ -214,9 +284,21 @@ std::optional<TformYritys::Failure> TformYritys::firstFailure() const
     }
     if (!isNumber(value(paymentTermRow)))
         return Failure{QStringLiteral("Virhe: Maksuehto ei ole numero! Yritä uudestaan."), true};
-    if (!isNumber(editKorko->text()))
-        return Failure{QStringLiteral("Virhe: Viivästyskorko ei ole numero! Yritä uudestaan."),
-                       true};
+    const QString interestRefusal = interestRateRefusal(editKorko->text());
+    if (!interestRefusal.isEmpty())
+        return Failure{interestRefusal, true};
+    // An account or ID that fails its check digit would send the customer's money nowhere.
+    const std::pair<int, IdentifierCheck> identifiers[] = {
+        {bicRow, checkBic(value(bicRow))},
+        {accountRow, checkFinnishIban(value(accountRow))},
+        {yTunnusRow, checkYTunnus(value(yTunnusRow))},
+    };
+    for (const auto &[row, check] : identifiers) {
+        if (!check.ok())
+            return Failure{QStringLiteral("Kenttä (") + checkName(row) + QStringLiteral("): ") +
+                               check.reason + QLatin1Char('!'),
+                           false};
+    }
     // Row 1 names the company's database file.
     const QString reason = unsafeFileNameReason(value(databaseNameRow));
     if (!reason.isEmpty())

@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,6 +18,8 @@ class QTableWidget;
 class QWidget;
 
 namespace kvartix {
+
+struct InvoiceOptions;
 
 /** One row of the company dialog's value list and the column of `Yritys` it edits. */
 struct CompanyField
@@ -78,6 +82,10 @@ public:
     /** The value of `row`, counted from 1 as in the table. */
     QString value(int row) const;
 
+    /** The invoice options shown below the interest rate. */
+    void setInvoiceOptions(const InvoiceOptions &options);
+    InvoiceOptions invoiceOptions() const;
+
     /** "Talleta tietokantaan", or "Poista yritys" to make the save button accept unchecked. */
     void setSaveCaption(const QString &caption);
     void setAccess(Access access);
@@ -87,6 +95,10 @@ public:
     QLabel *labelInterest;
     QLineEdit *editKorko;
     QLabel *labelPercent;
+    QLabel *labelViitetyyppi;
+    QComboBox *comboViitetyyppi; ///< "suomalainen" or "RF"
+    QCheckBox *cbPankkipaiva;
+    QCheckBox *cbAlvRekisteri;
     QPlainTextEdit *memoData;
 
     QWidget *panelUusiMain;

@@ -1,15 +1,14 @@
 #include "invoice/invoicecommands.h"
 
+#include "billing/laskustore.h"
+#include "billing/referencenumber.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
-#include "billing/referencenumber.h"
-#include "billing/laskustore.h"
 #include "invoice/tformlaskulista.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/messages.h"
 #include "ui/modal.h"
-#include "billing/numbers.h"
 #include "ui/tformselect.h"
 
 #include <QApplication>

@@ -1,16 +1,16 @@
 #include "invoice/invoiceeditor.h"
 
 #include "billing/bankbarcode.h"
-#include "billing/laskustore.h"
 #include "billing/duedate.h"
-#include "invoice/invoicepage.h"
+#include "billing/laskustore.h"
+#include "billing/numbers.h"
 #include "billing/rowarithmetic.h"
+#include "invoice/invoicepage.h"
 #include "invoice/rowgriddelegate.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/command.h"
 #include "ui/messages.h"
-#include "billing/numbers.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -52,9 +52,9 @@ void clearColumn(QTableWidget *grid, int column)
 
 // The fields of the invoice that each header editor shows, row by row.
 using Field = QString Lasku::*;
-const Field billingFields[] = {&Lasku::LaskuNimiA,    &Lasku::LaskuNimiB,    &Lasku::LaskuOsoite,
-                               &Lasku::LaskuPostiNRO, &Lasku::LaskuPostiTMP, &Lasku::LaskuSähköposti,
-                               &Lasku::YTunnus};
+const Field billingFields[] = {
+    &Lasku::LaskuNimiA,    &Lasku::LaskuNimiB,      &Lasku::LaskuOsoite, &Lasku::LaskuPostiNRO,
+    &Lasku::LaskuPostiTMP, &Lasku::LaskuSähköposti, &Lasku::YTunnus};
 const Field invoiceFields[] = {&Lasku::LaskuPVM,     &Lasku::Laskunumero, &Lasku::Viitenumero,
                                &Lasku::Maksuehto,    &Lasku::Eräpäivä,    &Lasku::Tilaaja,
                                &Lasku::Tilausnumero, &Lasku::Tilausviite, &Lasku::Omaviite};
@@ -388,8 +388,8 @@ void InvoiceEditor::updateButtons()
 {
     m_page.buttonUusiLasku->setEnabled(bLocked);
     // Editing, printing and mailing need a stored invoice to work on.
-    for (QPushButton *button : {m_page.buttonMuokkaaLaskua, m_page.buttonTulostaLasku,
-                                m_page.buttonTulostaLahete})
+    for (QPushButton *button :
+         {m_page.buttonMuokkaaLaskua, m_page.buttonTulostaLasku, m_page.buttonTulostaLahete})
         button->setEnabled(showsStoredLasku());
     for (QPushButton *button :
          {m_page.buttonTalletaLasku, m_page.buttonCancel, m_page.buttonAddItem})

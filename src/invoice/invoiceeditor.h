@@ -123,7 +123,7 @@ private:
 
     Workspace &m_ws;
     InvoicePage &m_page;
-    Lasku m_shown;     ///< the stored invoice shown, or an empty one
+    Lasku m_shown;                    ///< the stored invoice shown, or an empty one
     std::optional<Lasku> m_editStart; ///< what the edit started with; none in the view state
     bool m_recalculating = false;
     int m_dateTag = 0; ///< 0: the picked date goes to "Lasku pvm", 1: to "Lähete pvm"

@@ -39,6 +39,7 @@ InvoiceMailValues invoiceMailValues(const DataSet &company, const Lasku &lasku)
     values.postiTmp = company.text(QStringLiteral("PostiTMP"));
     values.puhelin = company.text(QStringLiteral("Puhelin"));
     values.rows = lasku.gridRows();
+    values.vatRates = lasku.amounts().vatRates;
     values.nextRivi = lasku.nextRivi();
     return values;
 }

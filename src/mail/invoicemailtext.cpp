@@ -28,7 +28,7 @@ enum Column {
 struct Labels
 {
     QString from, to, date, number, terms, termsUnit, due, heading, total, reference, bank, account,
-        barcode, phone;
+        barcode, phone, vat, net, vatAmount;
 };
 
 const Labels &labelsFor(PrintLanguage language)
@@ -49,6 +49,9 @@ const Labels &labelsFor(PrintLanguage language)
         QStringLiteral("Tilinumero       : "),
         QStringLiteral("Viivakoodi       : "),
         QStringLiteral("Puh. "),
+        QStringLiteral("ALV %1 %"),
+        QStringLiteral("veroton "),
+        QStringLiteral("vero "),
     };
     static const Labels english{
         QStringLiteral("From             : "),
@@ -66,6 +69,9 @@ const Labels &labelsFor(PrintLanguage language)
         QStringLiteral("IBAN             : "),
         QStringLiteral("Barcode          : "),
         QStringLiteral("Phone "),
+        QStringLiteral("VAT %1 %"),
+        QStringLiteral("excl. VAT "),
+        QStringLiteral("VAT "),
     };
     return language == PrintLanguage::English ? english : finnish;
 }
@@ -183,6 +189,10 @@ QStringList invoiceMailLines(const InvoiceMailValues &values, PrintLanguage lang
     rowLines.removeLast(); // what follows the last line end
     lines += rowLines;
     lines += QString();
+    // One line per VAT rate: the taxable amount and the VAT, as the law asks of an invoice.
+    for (const VatRateLine &rate : values.vatRates)
+        lines += l.vat.arg(rate.rate).leftJustified(17) + QStringLiteral(": ") + l.net + rate.net +
+                 QStringLiteral("  ") + l.vatAmount + rate.vat;
     lines += {
         l.total + values.verollinen,
         l.reference + values.viitenumero,

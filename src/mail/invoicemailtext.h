@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/rowarithmetic.h"
 #include "storage/printlanguage.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 #include <QStringList>
 
 namespace kvartix {
-
 
 /** Everything the invoice e-mail's text shows, as the records and the invoice grid hold it. */
 struct InvoiceMailValues
@@ -32,6 +32,8 @@ struct InvoiceMailValues
     QList<QStringList> rows;
     /** The grid's row counter: rows 1 to `nextRivi` − 1 are shown. */
     int nextRivi = 0;
+    /** The taxable amount and VAT of each rate used, shown above the total. */
+    QList<VatRateLine> vatRates;
 };
 
 /**

@@ -7,13 +7,15 @@
 namespace kvartix {
 
 /**
- * A Code 128 symbol as bars, in modules: x and width count modules from the left edge of the
- * start character, every bar is one module high. No human-readable text, no quiet zones.
+ * A bar code as dark rectangles, in modules from its top-left corner: the bars of a Code 128
+ * (each one module high) or the dark modules of a QR code. No human-readable text, no quiet
+ * zones.
  */
 struct BarcodeSymbol
 {
     QList<QRectF> bars;
-    int modules = 0; ///< width of the whole symbol, start and stop characters included
+    int modules = 0; ///< width of the whole symbol
+    int rows = 1;    ///< its height
 
     bool isEmpty() const { return bars.isEmpty(); }
 };
@@ -24,5 +26,11 @@ struct BarcodeSymbol
  * kvartix::Error with libzint's reason.
  */
 BarcodeSymbol encodeCode128(const QString &data);
+
+/**
+ * Encodes `data`, taken as bytes, as a QR code with error correction level M. Empty data gives
+ * an empty symbol; data too long for a QR code throws kvartix::Error with libzint's reason.
+ */
+BarcodeSymbol encodeQrCode(const QByteArray &data);
 
 } // namespace kvartix

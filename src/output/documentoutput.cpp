@@ -33,10 +33,21 @@ void storeRowsText(Workspace &ws, const QString &rowsText)
     ws.mainFDQuery.refresh();
 }
 
+/** One line per VAT rate: the rate, the taxable amount and the VAT. */
+QString vatRateLines(const Lasku &lasku, PrintLanguage language)
+{
+    const bool english = language == PrintLanguage::English;
+    QStringList lines;
+    for (const VatRateLine &rate : lasku.amounts().vatRates)
+        lines << (english ? QStringLiteral("VAT %1 %   excl. VAT %2   VAT %3")
+                          : QStringLiteral("ALV %1 %   veroton %2   vero %3"))
+                     .arg(rate.rate, rate.net, rate.vat);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
-PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku,
-                                 const DocumentRequest &request)
+PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const DocumentRequest &request)
 {
     if (!ws.mainFDConnection.isConnected())
         throw NotConnectedError();
@@ -48,6 +59,7 @@ PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku,
     data.invoice = LaskuStore::columnTexts(lasku);
     if (request.kind == DocumentKind::Lasku) {
         data.variables.insert(QStringLiteral("laskuKorko"), ws.settings.laskuKorko);
+        data.variables.insert(QStringLiteral("alvErittely"), vatRateLines(lasku, request.language));
         data.variables.insert(QStringLiteral("infoText"),
                               fixedTextVariable(companyFolder.filePath(
                                   fixedTextFileName(FixedText::Info, request.language))));

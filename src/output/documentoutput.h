@@ -35,8 +35,7 @@ struct PreparedDocument
  * folder and the logo. Throws NotConnectedError when the main database is closed, before
  * anything is stored.
  */
-PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku,
-                                 const DocumentRequest &request);
+PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const DocumentRequest &request);
 
 /**
  * Writes a prepared document as PDF to `path`, replacing a file of that name. Throws

@@ -60,9 +60,9 @@ inline ReportObject invoice(double left, double top, double width, double height
 }
 
 inline ReportObject variable(double left, double top, double width, double height, FontStyle font,
-                             const QString &name)
+                             const QString &name, Qt::Alignment alignment = Qt::AlignLeft)
 {
-    return textObject(Source::Variable, left, top, width, height, font, name);
+    return textObject(Source::Variable, left, top, width, height, font, name, alignment);
 }
 
 inline ReportObject rows(double left, double top, double width, double height, FontStyle font)
@@ -103,6 +103,19 @@ inline ReportObject barcode(double left, double top, double height, const QStrin
     object.height = height;
     object.source = Source::Invoice;
     object.content = field;
+    return object;
+}
+
+inline ReportObject qrCode(double left, double top, double size, const QString &variableName)
+{
+    ReportObject object;
+    object.kind = ObjectKind::QrCode;
+    object.left = left;
+    object.top = top;
+    object.width = size;
+    object.height = size;
+    object.source = Source::Variable;
+    object.content = variableName;
     return object;
 }
 

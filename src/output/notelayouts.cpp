@@ -90,7 +90,8 @@ ReportLayout englishNoteLayout()
                            C{fixed, rowsHeaderLine(PrintLanguage::Finnish) + u"\r\n"_s,
                              rowsHeaderLine(PrintLanguage::English)},
                            C{fixed, u"Pankki:"_s, u"Bank:"_s, 70, {}, 16},
-                           C{fixed, u"Y-tunnus:"_s, u"VAT no:"_s},
+                           // The Y-tunnus is the business ID; a VAT number is another one.
+                           C{fixed, u"Y-tunnus:"_s, u"Business ID:"_s, {}, {}, 24},
                            C{fixed, u"BIC-koodi:"_s, u"BIC:"_s, 70, {}, 16},
                            C{Source::Company, u"BIC"_s, {}, {}, {}, 40},
                            C{fixed, u"Kaupparek. no:"_s, u"Trade reg no:"_s, {}, {}, 20},

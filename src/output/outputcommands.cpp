@@ -9,6 +9,7 @@
 #include "output/tformlaskufolder.h"
 #include "output/tformsetup.h"
 #include "output/tformtextinput.h"
+#include "storage/currentrowguard.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 #include "ui/command.h"
@@ -40,24 +41,6 @@ int confirm(const QString &text, const QString &okCaption)
                          {okCaption, QStringLiteral("Peruuta")});
 }
 
-/** Makes a remembered record of a data set current again when it goes out of scope. */
-class CurrentRecordKeeper
-{
-public:
-    explicit CurrentRecordKeeper(DataSet &dataSet) : m_dataSet(dataSet), m_recNo(dataSet.recNo()) {}
-    ~CurrentRecordKeeper()
-    {
-        if (m_recNo >= 1 && m_recNo <= m_dataSet.recordCount() && m_dataSet.recNo() != m_recNo)
-            m_dataSet.setRecNo(m_recNo);
-    }
-    CurrentRecordKeeper(const CurrentRecordKeeper &) = delete;
-    CurrentRecordKeeper &operator=(const CurrentRecordKeeper &) = delete;
-
-private:
-    DataSet &m_dataSet;
-    int m_recNo;
-};
-
 /** The first of `folders` that exists; the home folder when none does. */
 QString firstExistingFolder(const QStringList &folders)
 {
@@ -72,8 +55,8 @@ QString firstExistingFolder(const QStringList &folders)
 
 OutputCommands::OutputCommands(Workspace &workspace, OutputHooks hooks, QWidget *dialogParent,
                                QObject *parent)
-    : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks)),
-      m_dialogParent(dialogParent), m_formSetup(std::make_unique<TformSetup>(dialogParent)),
+    : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks)), m_dialogParent(dialogParent),
+      m_formSetup(std::make_unique<TformSetup>(dialogParent)),
       m_formTextInput(std::make_unique<TformTextInput>(dialogParent)),
       m_formLaskuFolder(std::make_unique<TformLaskuFolder>(dialogParent))
 {
@@ -211,8 +194,8 @@ QString OutputCommands::writePdf(const PreparedDocument &document, const Lasku &
     const QString path = pdfFilePath(m_ws.companyPdfFolder, m_exportFileName);
     // One folder serves every period, and an invoice and a delivery note may share a number:
     // the question says which document would replace the file.
-    const QString kindText = kind == DocumentKind::Lasku ? QStringLiteral("Laskun")
-                                                         : QStringLiteral("Lähetteen");
+    const QString kindText =
+        kind == DocumentKind::Lasku ? QStringLiteral("Laskun") : QStringLiteral("Lähetteen");
     if (QFileInfo::exists(path) &&
         confirm(QStringLiteral("%1 %2 PDF-tiedosto \"%3\" on jo olemassa.\rKorvataanko se?")
                     .arg(kindText, documentNumber(lasku, kind), QFileInfo(path).fileName()),
@@ -268,7 +251,7 @@ void OutputCommands::menuLanguageClick()
 void OutputCommands::menuLisääLogoClick()
 {
     DataSet &companies = m_ws.mainFDQuery;
-    const CurrentRecordKeeper keeper(companies);
+    const CurrentRowGuard activeCompany(companies, QStringLiteral("YritysID"));
     const int row = m_hooks.selectYritys ? m_hooks.selectYritys() : -1;
     if (row < 1)
         return;

@@ -25,6 +25,7 @@ enum class ObjectKind {
     Line,       ///< a horizontal line, `width` long
     Logo,       ///< the company logo, scaled into the frame keeping its aspect ratio
     Barcode,    ///< Code 128 of a field; its width follows from the symbol
+    QrCode,     ///< a QR code of a text's UTF-8 bytes, `width` wide and as high; none when empty
     PageNumber, ///< "page (pages)"; printed only when the document has several pages
 };
 

@@ -153,6 +153,19 @@ void paintBarcode(QPainter &painter, const ReportObject &object, const BarcodeSy
     }
 }
 
+void paintQrCode(QPainter &painter, const ReportObject &object, const BarcodeSymbol &symbol)
+{
+    if (symbol.isEmpty())
+        return;
+    const double module = object.width / std::max(symbol.modules, symbol.rows);
+    for (const QRectF &dark : symbol.bars) {
+        painter.fillRect(referenceRect(object.left + dark.x() * module,
+                                       object.top + dark.y() * module, dark.width() * module,
+                                       dark.height() * module),
+                         Qt::black);
+    }
+}
+
 void paintObject(QPainter &painter, const PreparedReport &report, const ReportObject &object,
                  int page)
 {
@@ -190,6 +203,9 @@ void paintObject(QPainter &painter, const PreparedReport &report, const ReportOb
     case ObjectKind::Barcode:
         paintBarcode(painter, object, report.barcode, layout.barcodeModule);
         break;
+    case ObjectKind::QrCode:
+        paintQrCode(painter, object, report.qrCode);
+        break;
     }
 }
 
@@ -204,6 +220,8 @@ PreparedReport prepareReport(const ReportLayout &layout, ReportData data)
     for (const ReportObject &object : layout.objects) {
         if (object.kind == ObjectKind::Barcode)
             report.barcode = encodeCode128(resolvedText(object, report.data));
+        if (object.kind == ObjectKind::QrCode)
+            report.qrCode = encodeQrCode(resolvedText(object, report.data).toUtf8());
     }
     const ReportObject &rows = layout.rowsObject();
     report.pageRows = breakRowsIntoPages(layout, rowsLines(resolvedText(rows, report.data)));

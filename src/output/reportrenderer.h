@@ -33,6 +33,7 @@ struct PreparedReport
     /** The lines of the rows block that each page prints; one entry per page. */
     QList<QStringList> pageRows;
     BarcodeSymbol barcode;
+    BarcodeSymbol qrCode;
 
     int pageCount() const { return int(pageRows.size()); }
 };

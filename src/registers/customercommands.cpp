@@ -3,6 +3,7 @@
 #include "invoice/invoiceeditor.h"
 #include "registers/picklist.h"
 #include "registers/tformasiakas.h"
+#include "storage/currentrowguard.h"
 #include "storage/identifiers.h"
 #include "storage/rowupdate.h"
 #include "storage/transaction.h"
@@ -149,9 +150,9 @@ void CustomerCommands::menuAsiakasUusiClick()
     // A closed data set would hand out a key that the table already holds.
     if (!customers.isOpen())
         customers.open();
-    // The key is found by walking the rows; the current customer stays the one it was.
-    const int current = customers.recNo();
-    try {
+    {
+        // The key is found by walking the rows; the current customer stays the one it was.
+        const CurrentRowGuard currentCustomer(customers, QStringLiteral("AsiakasID"));
         Bindings bindings{{QStringLiteral("AsiakasID"), nextAsiakasID(m_ws)},
                           {QStringLiteral("YritysID"), m_ws.activeYritysID()}};
         const QStringList billing = form.billing();
@@ -172,12 +173,8 @@ void CustomerCommands::menuAsiakasUusiClick()
                            ":ToimitusSähköposti,:YTunnus,:Data)"),
             bindings);
         transaction.commit();
-    } catch (...) {
-        customers.setRecNo(current);
-        throw;
+        customers.refresh();
     }
-    customers.refresh();
-    customers.setRecNo(current);
     m_view.showInvoicePage();
 }
 

@@ -3,6 +3,7 @@
 #include "invoice/invoiceeditor.h"
 #include "registers/picklist.h"
 #include "registers/tformtuote.h"
+#include "storage/currentrowguard.h"
 #include "storage/identifiers.h"
 #include "storage/rowupdate.h"
 #include "storage/transaction.h"
@@ -143,9 +144,9 @@ void ProductCommands::menuTuoteUusiClick()
     // A closed data set would hand out a key that the table already holds.
     if (!products.isOpen())
         products.open();
-    // The key is found by walking the rows; the current product stays the one it was.
-    const int current = products.recNo();
-    try {
+    {
+        // The key is found by walking the rows; the current product stays the one it was.
+        const CurrentRowGuard currentProduct(products, QStringLiteral("TuoteID"));
         Bindings bindings{{QStringLiteral("TuoteID"), nextTuoteID(m_ws)},
                           {QStringLiteral("YritysID"), m_ws.activeYritysID()}};
         const QStringList values = form.values();
@@ -158,12 +159,8 @@ void ProductCommands::menuTuoteUusiClick()
                            ":Yksikkö,:Yksikköhinta)"),
             bindings);
         transaction.commit();
-    } catch (...) {
-        products.setRecNo(current);
-        throw;
+        products.refresh();
     }
-    products.refresh();
-    products.setRecNo(current);
     m_view.showInvoicePage();
 }
 

@@ -1,8 +1,8 @@
 #include "registers/tformtuote.h"
 
+#include "billing/numbers.h"
 #include "registers/valuelist.h"
 #include "ui/messages.h"
-#include "billing/numbers.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

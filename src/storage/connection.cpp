@@ -3,6 +3,8 @@
 #include "storage/dataset.h"
 #include "storage/error.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace kvartix {
@@ -95,6 +97,12 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
 
 } // namespace
 
+bool holdsDatabase(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() > 0;
+}
+
 void Connection::Closer::operator()(sqlite3 *db) const
 {
     sqlite3_close_v2(db);
@@ -107,17 +115,26 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString &path)
+void Connection::open(const QString &path, OpenMode mode)
 {
     close();
+    // Where a file should be there, its absence must show, not be papered over with a new
+    // empty file that lacks every table.
+    if (mode != OpenMode::CreateIfMissing && !holdsDatabase(path))
+        throw MissingDatabaseError(path);
+    const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
+                      : mode == OpenMode::CreateIfMissing
+                          ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                          : SQLITE_OPEN_READWRITE;
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (rc != SQLITE_OK)
         fail(db.get(), rc, path);
     m_db = std::move(db);
     m_path = path;
+    if (mode == OpenMode::ReadOnly)
+        return;
     try {
         // Full synchronous writing: a crash or power cut never leaves a half-written row.
         execute(QStringLiteral("PRAGMA synchronous=FULL"));

@@ -29,6 +29,18 @@ enum class Locking {
     Exclusive ///< the file stays locked against other programs while open
 };
 
+enum class OpenMode {
+    Existing,        ///< the file must hold a database already; nothing is ever created
+    CreateIfMissing, ///< a missing file is created, empty
+    ReadOnly         ///< an existing file, only read: nothing at all is written to it
+};
+
+/**
+ * Whether `path` holds a database: the file exists and isn't empty. SQLite writes nothing
+ * into a file it has just created, so an empty file is one that a failed open left behind.
+ */
+bool holdsDatabase(const QString &path);
+
 /**
  * One SQLite database file at a time. Pointing the connection at another file closes the
  * old one first, and with it every data set that reads through this connection.
@@ -41,8 +53,12 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    /** Closes any open file, then opens (and if need be creates) the file at `path`. */
-    void open(const QString &path);
+    /**
+     * Closes any open file, then opens the file at `path`. An existing file is required unless
+     * `mode` says otherwise: a missing or empty one throws MissingDatabaseError and is left as
+     * it was.
+     */
+    void open(const QString &path, OpenMode mode = OpenMode::Existing);
     void close();
     bool isConnected() const { return m_db != nullptr; }
     QString path() const { return m_path; }

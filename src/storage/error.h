@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <stdexcept>
 
@@ -28,6 +29,22 @@ public:
 
 private:
     int m_code;
+};
+
+/** A database file that should be there is missing or empty; nothing was made in its place. */
+class MissingDatabaseError : public Error
+{
+public:
+    explicit MissingDatabaseError(const QString &path)
+        : Error(QStringLiteral("Tietokantatiedosto puuttuu tai on tyhjä:\n%1")
+                    .arg(QDir::toNativeSeparators(path))),
+          m_path(path)
+    {
+    }
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
 };
 
 /** An operation that needs an open connection found it closed. */

@@ -1,9 +1,8 @@
 #include "storage/schema.h"
 
 #include "storage/connection.h"
+#include "storage/schemaversion.h"
 #include "storage/transaction.h"
-
-#include <QFileInfo>
 
 namespace kvartix {
 
@@ -120,31 +119,35 @@ void createLaskuTable(Connection &connection)
 
 namespace {
 template <typename... Create>
-void createDatabase(Connection &connection, const QString &path, Create... create)
+void createDatabase(Connection &connection, const QString &path, DatabaseKind kind,
+                    Create... create)
 {
-    if (QFileInfo::exists(path))
+    // An empty file holds no database (a failed open once left such files behind): its tables
+    // are made as for a missing one.
+    if (holdsDatabase(path))
         return;
-    connection.open(path);
+    connection.open(path, OpenMode::CreateIfMissing);
     Transaction transaction(connection);
     (create(connection), ...);
+    markCurrentSchemaVersion(connection, kind);
     transaction.commit();
 }
 } // namespace
 
 void createMainDatabase(Connection &mainConnection, const QString &path)
 {
-    createDatabase(mainConnection, path, createYritysTable);
+    createDatabase(mainConnection, path, DatabaseKind::Main, createYritysTable);
 }
 
 void createYritysDatabase(Connection &companyConnection, const QString &path)
 {
-    createDatabase(companyConnection, path, createAsiakasTable, createLaskutuskausiTable,
-                   createTuoteTable);
+    createDatabase(companyConnection, path, DatabaseKind::Company, createAsiakasTable,
+                   createLaskutuskausiTable, createTuoteTable);
 }
 
 void createKausiDatabase(Connection &periodConnection, const QString &path)
 {
-    createDatabase(periodConnection, path, createLaskuTable);
+    createDatabase(periodConnection, path, DatabaseKind::Period, createLaskuTable);
 }
 
 } // namespace kvartix

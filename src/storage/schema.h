@@ -6,15 +6,17 @@ namespace kvartix {
 
 class Connection;
 
-// One CREATE TABLE each, on the connection of its file. Files are never altered later.
+// One CREATE TABLE each, on the connection of its file. Later changes to a file's tables go
+// through the schema versions (schemaversion.h).
 void createYritysTable(Connection &connection);
 void createAsiakasTable(Connection &connection);
 void createLaskutuskausiTable(Connection &connection);
 void createTuoteTable(Connection &connection);
 void createLaskuTable(Connection &connection);
 
-// Each points its connection at `path` and creates the file's tables; it does nothing when
-// the file exists already. The tables of one file are created together or not at all.
+// Each points its connection at `path` and creates the file's tables, marked with the current
+// schema version; it does nothing when the file holds a database already (an empty file
+// counts as missing). The tables of one file are created together or not at all.
 void createMainDatabase(Connection &mainConnection, const QString &path);
 void createYritysDatabase(Connection &companyConnection, const QString &path);
 void createKausiDatabase(Connection &periodConnection, const QString &path);

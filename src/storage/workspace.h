@@ -9,6 +9,16 @@
 
 namespace kvartix {
 
+/** The active company's choices for its invoices, kept in its own settings file. */
+struct InvoiceOptions
+{
+    bool rfReference = false;     ///< new invoices get an RF creditor reference
+    bool dueOnBankingDay = false; ///< a due date on a weekend or bank holiday moves forward
+    bool vatRegistered = false;   ///< the VAT number "FI" + the Y-tunnus digits is printed
+
+    friend bool operator==(const InvoiceOptions &, const InvoiceOptions &) = default;
+};
+
 /** The settings that the program holds in memory between reads and writes of its files. */
 struct Settings
 {
@@ -20,6 +30,7 @@ struct Settings
     QString emailPassword;
     QString emailBcc;           ///< the blind-copy address of the e-mail settings dialog
     QString laskuKorko = "10";  ///< the active company's late-payment interest, percent
+    InvoiceOptions invoiceOptions; ///< the active company's
     QString strPrinter;         ///< the printer last chosen
     /** The language of documents and the invoice e-mail; Finnish at every start, never stored. */
     PrintLanguage printLanguage = PrintLanguage::Finnish;

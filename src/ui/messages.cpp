@@ -4,10 +4,13 @@
 #include "ui/modal.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 
 namespace kvartix {
 
@@ -21,12 +24,12 @@ struct ButtonResult
 
 // The order in which a box lays out its buttons and hands out the callers' captions.
 constexpr ButtonResult buttonOrder[] = {
-    {QMessageBox::Yes, mrYes},           {QMessageBox::No, mrNo},
-    {QMessageBox::Ok, mrOk},             {QMessageBox::Cancel, mrCancel},
-    {QMessageBox::Abort, mrAbort},       {QMessageBox::Retry, mrRetry},
-    {QMessageBox::Ignore, mrIgnore},     {QMessageBox::YesToAll, mrAll},
-    {QMessageBox::NoToAll, mrNoToAll},   {QMessageBox::SaveAll, mrYesToAll},
-    {QMessageBox::Help, mrHelp},         {QMessageBox::Close, mrClose},
+    {QMessageBox::Yes, mrYes},         {QMessageBox::No, mrNo},
+    {QMessageBox::Ok, mrOk},           {QMessageBox::Cancel, mrCancel},
+    {QMessageBox::Abort, mrAbort},     {QMessageBox::Retry, mrRetry},
+    {QMessageBox::Ignore, mrIgnore},   {QMessageBox::YesToAll, mrAll},
+    {QMessageBox::NoToAll, mrNoToAll}, {QMessageBox::SaveAll, mrYesToAll},
+    {QMessageBox::Help, mrHelp},       {QMessageBox::Close, mrClose},
 };
 
 QMessageBox::Icon iconOf(MessageKind kind)
@@ -60,6 +63,28 @@ QString captionOf(MessageKind kind)
     }
 }
 
+// The box's button row arranges its buttons by the desktop's habits (GNOME and XFCE put Cancel
+// first). The program's boxes keep one order on every desktop: the buttons are placed here,
+// after the row has been built, in the order given, right-aligned, and tabbed in that order.
+void placeButtons(QMessageBox &box, const QList<QAbstractButton *> &ordered)
+{
+    auto *row = box.findChild<QDialogButtonBox *>();
+    auto *layout = row ? qobject_cast<QBoxLayout *>(row->layout()) : nullptr;
+    if (!layout || ordered.isEmpty())
+        return;
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    const bool centred = box.style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, &box);
+    layout->addStretch();
+    for (QAbstractButton *button : ordered)
+        layout->addWidget(button);
+    if (centred)
+        layout->addStretch();
+    row->setFocusProxy(ordered.first());
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered.at(i - 1), ordered.at(i));
+}
+
 } // namespace
 
 QString applicationCaption()
@@ -88,10 +113,12 @@ int messageDialog(const QString &text, MessageKind kind, QMessageBox::StandardBu
     qsizetype nextCaption = 0;
     QAbstractButton *cancel = nullptr;
     QAbstractButton *ok = nullptr;
+    QList<QAbstractButton *> ordered;
     for (const ButtonResult &entry : buttonOrder) {
         if (!buttons.testFlag(entry.button))
             continue;
         QAbstractButton *button = box.addButton(entry.button);
+        ordered << button;
         if (nextCaption < captions.size())
             button->setText(captions.at(nextCaption++));
         button->setProperty("kvartixResult", entry.result);
@@ -101,10 +128,15 @@ int messageDialog(const QString &text, MessageKind kind, QMessageBox::StandardBu
             ok = button;
     }
     box.setEscapeButton(cancel ? cancel : ok);
+    placeButtons(box, ordered);
 
+    // The box itself reports its escape button when it is closed with the window's close
+    // button; only a button really pressed (Escape presses one) counts, closing is Cancel.
+    QAbstractButton *pressed = nullptr;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box,
+                     [&pressed](QAbstractButton *button) { pressed = button; });
     showModal(box);
-    QAbstractButton *pressed = box.clickedButton();
-    if (!pressed || (pressed == box.escapeButton() && !cancel && !ok))
+    if (!pressed)
         return mrCancel;
     return pressed->property("kvartixResult").toInt();
 }

@@ -31,7 +31,8 @@ enum class MessageKind { Warning, Error, Information, Confirmation, Custom };
  * The program's message box: the kind's icon and caption ("Vahvista", "Virhe", "Tiedoksi";
  * a warning or custom box keeps the standard caption), the buttons of `buttons` in the
  * standard order, captioned from `captions` in that order. Returns the ModalResult of the
- * button pressed; closing the box counts as Cancel.
+ * button pressed. Escape presses Cancel, or OK in a box without Cancel; closing the box with
+ * its close button returns Cancel, also in a box without a Cancel button.
  */
 int messageDialog(const QString &text, MessageKind kind, QMessageBox::StandardButtons buttons,
                   const QStringList &captions);

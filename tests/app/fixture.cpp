@@ -1,8 +1,10 @@
 #include "fixture.h"
 
 #include "app/tformmain.h"
-#include "invoice/invoicepage.h"
+#include "companies/tformyritys.h"
 #include "billing/referencenumber.h"
+#include "invoice/invoicepage.h"
+#include "mail/sendprogress.h"
 #include "storage/connection.h"
 #include "storage/schema.h"
 #include "support/modalscript.h"
@@ -56,6 +58,20 @@ void expectPickCancelled(ModalScript &script, const QString &caption)
     });
 }
 
+void expectMailSending(ModalScript &script)
+{
+    script.expect(QStringLiteral("sending"), [&script](QDialog &dialog) {
+        auto *progress = qobject_cast<SendProgressDialog *>(&dialog);
+        if (!progress) {
+            script.fail(describe(dialog));
+            return int(QDialog::Rejected);
+        }
+        if (!QTest::qWaitFor([progress] { return progress->hasEnded(); }, 60000))
+            script.fail(QStringLiteral("the send did not end"));
+        return dialog.result();
+    });
+}
+
 Desktop::Desktop()
 {
     folders.sharedDocuments = m_dir.filePath(QStringLiteral("shared"));
@@ -81,8 +97,8 @@ void Desktop::addCompany(const Company &c)
         main.open(dataFolder() + QStringLiteral("main.db"));
         main.execute(
             QStringLiteral("insert into Yritys values (:id, :kanta, :nimi, '', 'Tie 1', '80100', "
-                           "'Joensuu', '', '', 14, 'Pankki', 'BIC', 'FI3512345678901234', "
-                           "'1234567-8', '', '', '', '', '')"),
+                           "'Joensuu', '', '', 14, 'Pankki', 'OKOYFIHH', 'FI2112345600000785', "
+                           "'1234567-1', '', '', '', '', '')"),
             {{QStringLiteral("id"), c.id},
              {QStringLiteral("kanta"), c.tietokanta},
              {QStringLiteral("nimi"), c.nimiA}});
@@ -212,6 +228,19 @@ Desktop::Company kolmasOy()
     c.customers = 1;
     c.products = 1;
     return c;
+}
+
+void typeOwnIdentifiers(TformYritys &form)
+{
+    form.yritysVLE->item(11, 1)->setText(ownIban);
+    form.yritysVLE->item(12, 1)->setText(ownYTunnus);
+}
+
+int saveSampleCompany(QDialog &dialog)
+{
+    if (auto *form = qobject_cast<TformYritys *>(&dialog))
+        typeOwnIdentifiers(*form);
+    return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
 }
 
 QByteArray startWindow(TformMain &window, const QString &picked)

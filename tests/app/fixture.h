@@ -13,6 +13,7 @@
 
 namespace kvartix {
 class TformMain;
+class TformYritys;
 }
 
 namespace kvartix::test {
@@ -23,6 +24,8 @@ class ModalScript;
 void expectPick(ModalScript &script, const QString &caption, const QString &name);
 /** The pick list with this caption, closed without a choice. */
 void expectPickCancelled(ModalScript &script, const QString &caption);
+/** The window of an SMTP mail on its way, answered by waiting until the send has ended. */
+void expectMailSending(ModalScript &script);
 
 /**
  * A desktop of the program's own in a temporary folder: the system folders, and companies
@@ -80,6 +83,13 @@ Desktop::Company alkuOy();
 Desktop::Company toinenOy();
 /** Kolmas Oy, key 3 (period 2024; no interest rate of its own). */
 Desktop::Company kolmasOy();
+
+/** A valid account (IBAN) and Y-tunnus typed into the company dialog: it offers no samples. */
+void typeOwnIdentifiers(TformYritys &form);
+inline const QString ownIban = QStringLiteral("FI21 1234 5600 0007 85");
+inline const QString ownYTunnus = QStringLiteral("1234567-1");
+/** The new-company dialog saved with its samples and typeOwnIdentifiers(). */
+int saveSampleCompany(QDialog &dialog);
 
 /** Runs the start-up; with several companies `picked` is chosen from the pick list. */
 QByteArray startWindow(TformMain &window, const QString &picked = {});

@@ -68,10 +68,21 @@ void TestCompanies::addRefusesAndKeepsInput_data()
     QTest::newRow("payment term 14 pv")
         << 9 << QStringLiteral("14 pv")
         << QStringLiteral("Virhe: Maksuehto ei ole numero! Yritä uudestaan.") << true;
-    QTest::newRow("interest 7,5") << 0 << QStringLiteral("7,5")
+    QTest::newRow("interest 9.5") << 0 << QStringLiteral("9.5")
                                   << QStringLiteral(
                                          "Virhe: Viivästyskorko ei ole numero! Yritä uudestaan.")
                                   << true;
+    QTest::newRow("interest -1")
+        << 0 << QStringLiteral("-1")
+        << QStringLiteral("Virhe: Viivästyskoron on oltava 0–100 %. Yritä uudestaan.") << true;
+    QTest::newRow("interest 100,01")
+        << 0 << QStringLiteral("100,01")
+        << QStringLiteral("Virhe: Viivästyskoron on oltava 0–100 %. Yritä uudestaan.") << true;
+    QTest::newRow("interest 9,505")
+        << 0 << QStringLiteral("9,505")
+        << QStringLiteral("Virhe: Viivästyskorossa voi olla enintään kaksi desimaalia (esim. "
+                          "9,5). Yritä uudestaan.")
+        << true;
 
     // Row 1 names the company's database file.
     const std::pair<const char *, QString> unsafe[] = {
@@ -113,6 +124,7 @@ void TestCompanies::addRefusesAndKeepsInput()
             script.fail(describe(dialog));
             return pressButton(dialog, QStringLiteral("Peruuta"));
         }
+        typeOwnIdentifiers(*form);
         if (row == 0)
             form->editKorko->setText(value);
         else
@@ -162,8 +174,8 @@ void TestCompanies::addStoresCompanyAndMakesItActive()
         set(1, QStringLiteral("uusi"));
         set(2, QStringLiteral("Uusi Oy"));
         set(9, QStringLiteral("14 pv"));
-        set(12, QStringLiteral("FI35 1234 5678 9012 34"));
-        form->editKorko->setText(QStringLiteral("9"));
+        typeOwnIdentifiers(*form);
+        form->editKorko->setText(QStringLiteral("9,5"));
         form->memoData->setPlainText(QStringLiteral("Lisätieto"));
         pressButton(dialog, saveText); // refused: the payment term is no number
         set(9, QStringLiteral("21"));
@@ -184,7 +196,7 @@ void TestCompanies::addStoresCompanyAndMakesItActive()
              QStringLiteral("Uusi Oy"));
     QCOMPARE(storedCompany(window, 2, QStringLiteral("Maksuehto")).toInt(), 21);
     QCOMPARE(storedCompany(window, 2, QStringLiteral("Tilinumero")).toString(),
-             QStringLiteral("FI3512345678901234"));
+             QStringLiteral("FI2112345600000785"));
     QCOMPARE(storedCompany(window, 2, QStringLiteral("Data")).toString(),
              QStringLiteral("Lisätieto\r\n"));
 
@@ -192,8 +204,8 @@ void TestCompanies::addStoresCompanyAndMakesItActive()
     uusi.id = 2;
     uusi.tietokanta = QStringLiteral("uusi");
     uusi.nimiA = QStringLiteral("Uusi Oy");
-    verifyActive(window, desktop, uusi, QStringLiteral("2025"), QStringLiteral("9"));
-    QVERIFY(desktop.companySettings(2).contains(QStringLiteral("VKORKO=9")));
+    verifyActive(window, desktop, uusi, QStringLiteral("2025"), QStringLiteral("9,5"));
+    QVERIFY(desktop.companySettings(2).contains(QStringLiteral("VKORKO=9,5")));
     QCOMPARE(desktop.companyFiles(2),
              (QStringList{QStringLiteral("2025.db"), QStringLiteral("setup.ini"),
                           QStringLiteral("uusi.db")}));
@@ -232,8 +244,7 @@ void TestCompanies::addWithoutPeriod()
     ModalScript script;
     script.expectMessage(confirm, QStringLiteral("Lisätään yritys tietokantaan"),
                          QStringLiteral("Lisää"));
-    script.expect(QStringLiteral("company dialog"),
-                  [&](QDialog &dialog) { return pressButton(dialog, saveText); });
+    script.expect(QStringLiteral("company dialog"), saveSampleCompany);
     script.expectInput(periodCaption, periodLabel,
                        cancelInput ? std::nullopt : std::optional<QString>(name));
     if (!refusal.isEmpty())
@@ -271,8 +282,7 @@ void TestCompanies::addFailingDatabaseLeavesNoPeriodOpen()
     ModalScript script;
     script.expectMessage(confirm, QStringLiteral("Lisätään yritys tietokantaan"),
                          QStringLiteral("Lisää"));
-    script.expect(QStringLiteral("company dialog"),
-                  [&](QDialog &dialog) { return pressButton(dialog, saveText); });
+    script.expect(QStringLiteral("company dialog"), saveSampleCompany);
     script.expect(QStringLiteral("database error"), [&](QDialog &dialog) {
         if (dialog.windowTitle() != applicationCaption())
             script.fail(describe(dialog));
@@ -306,6 +316,7 @@ void TestCompanies::addReusesDatabaseWithPeriods()
     script.expect(QStringLiteral("company dialog"), [&](QDialog &dialog) {
         auto *form = qobject_cast<TformYritys *>(&dialog);
         if (form) {
+            typeOwnIdentifiers(*form);
             form->yritysVLE->item(0, 1)->setText(QStringLiteral("toinen"));
             form->yritysVLE->item(1, 1)->setText(QStringLiteral("Toinen Oy"));
             form->editKorko->setText(QStringLiteral("11"));
@@ -341,8 +352,8 @@ void TestCompanies::editKeepsDatabaseName()
             return pressButton(dialog, QStringLiteral("Peruuta"));
         form->yritysVLE->item(0, 1)->setText(QStringLiteral("muutettu"));
         form->yritysVLE->item(1, 1)->setText(QStringLiteral("Alku Oyj"));
-        form->yritysVLE->item(11, 1)->setText(QStringLiteral("FI35 1234 5678 9012 34"));
-        form->editKorko->setText(QStringLiteral("9"));
+        form->yritysVLE->item(11, 1)->setText(ownIban);
+        form->editKorko->setText(QStringLiteral("9,5"));
         form->memoData->setPlainText(QStringLiteral("Rivi 1\nRivi 2"));
         return pressButton(dialog, saveText);
     });
@@ -358,12 +369,12 @@ void TestCompanies::editKeepsDatabaseName()
     QCOMPARE(storedCompany(window, 1, QStringLiteral("NimiA")).toString(),
              QStringLiteral("Alku Oyj"));
     QCOMPARE(storedCompany(window, 1, QStringLiteral("Tilinumero")).toString(),
-             QStringLiteral("FI3512345678901234"));
+             QStringLiteral("FI2112345600000785"));
     QCOMPARE(storedCompany(window, 1, QStringLiteral("Data")).toString(),
              QStringLiteral("Rivi 1\r\nRivi 2\r\n"));
     QCOMPARE(window.windowTitle(), companyCaption(QStringLiteral("Alku Oyj")));
-    QCOMPARE(window.workspace().settings.laskuKorko, QStringLiteral("9"));
-    QVERIFY(desktop.companySettings(1).contains(QStringLiteral("VKORKO=9")));
+    QCOMPARE(window.workspace().settings.laskuKorko, QStringLiteral("9,5"));
+    QVERIFY(desktop.companySettings(1).contains(QStringLiteral("VKORKO=9,5")));
     QCOMPARE(window.workspace().yritysFDConnection.path(),
              desktop.companyFile(1, QStringLiteral("alku.db")));
     QVERIFY(!QFileInfo::exists(desktop.companyFile(1, QStringLiteral("muutettu.db"))));

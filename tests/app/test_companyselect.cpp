@@ -36,6 +36,7 @@ private slots:
     void switchStopsAtUnusableDatabase_data();
     void switchStopsAtUnusableDatabase();
     void switchToCompanyWithoutPeriods();
+    void switchToCompanyWithMissingPeriodFile();
     void showLeavesActiveCompany();
     void deleteActiveRefused_data();
     void deleteActiveRefused();
@@ -143,6 +144,37 @@ void TestCompanySelect::switchToCompanyWithoutPeriods()
              desktop.companyFile(2, QStringLiteral("toinen.db")));
     QCOMPARE(window.workspace().settings.laskuKorko, QStringLiteral("11"));
     verifyNoPeriodOpen(window);
+}
+
+void TestCompanySelect::switchToCompanyWithMissingPeriodFile()
+{
+    Desktop desktop;
+    desktop.addCompany(alkuOy());
+    desktop.addCompany(toinenOy());
+    const QString missing = desktop.companyFile(2, QStringLiteral("2022.db"));
+    QVERIFY(QFile::remove(missing));
+    TformMain window(desktop.folders, QString());
+    QByteArray failure = startWindow(window, QStringLiteral("Alku Oy"));
+    QVERIFY2(failure.isEmpty(), failure);
+
+    ModalScript script;
+    expectPick(script, pickCaption, QStringLiteral("Toinen Oy"));
+    script.expectMessage(info,
+                         QStringLiteral("Laskutuskauden 2022 tietokanta puuttuu tai on tyhjä:\r") +
+                             QDir::toNativeSeparators(missing) +
+                             QStringLiteral("\rKautta ei voi avata; sen voi poistaa valikosta "
+                                            "Laskutuskausi - Poista kausi."),
+                         ok);
+    runMenu(window, menu, QStringLiteral("Valitse"));
+    QVERIFY2(script.ok(), script.report());
+
+    // The company is switched; no period of it, nor of the company before, stays open.
+    QCOMPARE(window.workspace().activeYritysID(), qlonglong(2));
+    QCOMPARE(window.windowTitle(), companyCaption(QStringLiteral("Toinen Oy")));
+    QCOMPARE(window.workspace().asiakasFDQuery.recordCount(), 2);
+    QCOMPARE(window.workspace().settings.laskuKorko, QStringLiteral("11"));
+    verifyNoPeriodOpen(window);
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 void TestCompanySelect::showLeavesActiveCompany()

@@ -121,7 +121,8 @@ void TestInvoiceBrowse::emptyPeriod()
     editor().setLaskuLocked(false);
     editor().setHeaderValue(0, 0, QStringLiteral("kirjoitettu"));
     // Browsing never drops typed input without asking; "Peruuta" goes on editing.
-    const QString question = QStringLiteral("Laskua ei ole tallennettu.\rHylätäänkö tallentamaton lasku?");
+    const QString question =
+        QStringLiteral("Laskua ei ole tallennettu.\rHylätäänkö tallentamaton lasku?");
     {
         ModalScript script;
         script.expectMessage(QStringLiteral("Vahvista"), question, QStringLiteral("Peruuta"));

@@ -36,21 +36,6 @@ QString header(const QJsonObject &message, const QString &name)
     return {};
 }
 
-/** The window of a mail on its way, answered by waiting until the send has ended. */
-void expectSending(ModalScript &script)
-{
-    script.expect(QStringLiteral("sending"), [&script](QDialog &dialog) {
-        auto *progress = qobject_cast<SendProgressDialog *>(&dialog);
-        if (!progress) {
-            script.fail(describe(dialog));
-            return int(QDialog::Rejected);
-        }
-        if (!QTest::qWaitFor([progress] { return progress->hasEnded(); }, 60000))
-            script.fail(QStringLiteral("the send did not end"));
-        return dialog.result();
-    });
-}
-
 } // namespace
 
 /** "Lähetä sähköpostilla" from the menu to what the SMTP server received. */
@@ -150,7 +135,7 @@ void TestInvoiceMail::sendsThePreviewedTextAndThePdf()
         form->setLines(edited);
         return pressButton(dialog, QStringLiteral("Lähetä"));
     });
-    expectSending(script);
+    expectMailSending(script);
     script.expectMessage(QStringLiteral("Tiedoksi"), QStringLiteral("Viesti lähetetty!"),
                          QStringLiteral("OK"));
     send();
@@ -188,7 +173,7 @@ void TestInvoiceMail::failureTellsTheCause()
     ModalScript script;
     script.expect(QStringLiteral("preview"),
                   [](QDialog &dialog) { return pressButton(dialog, QStringLiteral("Lähetä")); });
-    expectSending(script);
+    expectMailSending(script);
     // The setting is wrong, and the second line tells which: never the password itself.
     script.expectMessage(QStringLiteral("Virhe"),
                          QStringLiteral("Virheellinen sähköpostiasetus!\rPalvelin ei hyväksynyt "

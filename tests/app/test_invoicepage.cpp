@@ -266,9 +266,9 @@ void TestInvoicePage::barcodeOfTheShownInvoice()
     data->item(4, 1)->setText(QStringLiteral("31.1.2024"));
     page()->sgSumma->item(0, 3)->setText(QStringLiteral("1234,50"));
     QCOMPARE(editor()->makeViivakoodi(),
-             QStringLiteral("435123456789012340012345000000000000000000180014240131"));
+             QStringLiteral("421123456000007850012345000000000000000000180014240131"));
     QCOMPARE(page()->sgSumma->item(0, 0)->text(),
-             QStringLiteral("435123456789012340012345000000000000000000180014240131"));
+             QStringLiteral("421123456000007850012345000000000000000000180014240131"));
 
     ModalScript script;
     script.expect(QStringLiteral("no barcode"), [&](QDialog &dialog) {

@@ -110,14 +110,27 @@ void TestInvoiceRecord::firstInvoiceOfAPeriod_data()
     QTest::addColumn<QString>("reference"); // empty: refused with `refusal`
     QTest::addColumn<QString>("refusal");
     const QString notANumber = QStringLiteral(" ei ole numero!");
-    QTest::newRow("18001") << "18001" << "180014" << "";
-    QTest::newRow("blanks around") << " 18001 " << "180014" << "";
-    QTest::newRow("past 32 bits") << "3000000000" << "30000000009" << "";
-    QTest::newRow("not a number") << "abc" << "" << "abc" + notANumber;
-    QTest::newRow("negative") << "-5" << "" << "-5" + notANumber;
-    QTest::newRow("plus sign") << "+5" << "" << "+5" + notANumber;
+    QTest::newRow("18001") << "18001"
+                           << "180014"
+                           << "";
+    QTest::newRow("blanks around") << " 18001 "
+                                   << "180014"
+                                   << "";
+    QTest::newRow("past 32 bits") << "3000000000"
+                                  << "30000000009"
+                                  << "";
+    QTest::newRow("not a number") << "abc"
+                                  << ""
+                                  << "abc" + notANumber;
+    QTest::newRow("negative") << "-5"
+                              << ""
+                              << "-5" + notANumber;
+    QTest::newRow("plus sign") << "+5"
+                               << ""
+                               << "+5" + notANumber;
     QTest::newRow("past 64 bits")
-        << "9223372036854775808" << ""
+        << "9223372036854775808"
+        << ""
         << "Numero 9223372036854775808 on liian suuri laskun numeroksi: viitenumeroon mahtuu "
            "enintään 9223372036854775807.";
 }
@@ -249,8 +262,8 @@ void TestInvoiceRecord::insertStoresEveryColumn()
         2, 1, "1", "Asiakas Oy", "Osasto 2", "Katu 1", "80100", "Joensuu", "asiakas@example.fi",
         "1234567-8", today, 18002, "180027", 14, due, "Tilaaja T", "", "", "Oma viite", today,
         "L-7", "Asiakas Oy", "", "Varasto 3", "80100", "Joensuu", "", "Pankki",
-        "FI3512345678901234", "4,80", "20,00", "24,80",
-        "435123456789012340000248000000000000000000180027" + yymmdd, 0,
+        "FI2112345600000785", "4,80", "20,00", "24,80",
+        "421123456000007850000248000000000000000000180027" + yymmdd, 0,
         "1»K1»Työ»2»h»10,00»24»4,80»20,00½»»»»»»»»½"};
     const QVariantList stored = storedInvoice(*m_window, 2);
     QCOMPARE(stored.size(), 35);

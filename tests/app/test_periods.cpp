@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "periodflows.h"
 
 #include "app/tformmain.h"
 #include "invoice/invoiceeditor.h"
@@ -25,45 +26,8 @@ const QString menu = QStringLiteral("Laskutuskausi");
 const QString pickCaption = QStringLiteral("Alku Oy"); // the active company's name
 const QString inputCaption = QStringLiteral("Laskutuskauden nimi (esim. 2018)");
 const QString inputLabel = QStringLiteral("Anna nimi [20]: ");
-const QString deleteWarning = QStringLiteral(
-    "Laskutuskauden poisto:\r- Poista kausi vain jos olet juuri määritellyt\r  UUDEN kauden ja "
-    "jonka nimen annoit väärin.\r- ET VOI POISTAA KAUTTA JOKA ON JO KÄYTÖSSSÄ!");
+const QString deleteWarning = periodDeleteWarning();
 const QString inUse = QStringLiteral("KAUSI ON JO KÄYTÖSSÄ!\rVOIT POISTAA VAIN TYHJÄN KAUDEN!");
-
-/** Alku Oy with these periods, each with its number of invoices. */
-Desktop::Company addAlku(Desktop &desktop, const QList<std::pair<QString, int>> &periods)
-{
-    Desktop::Company company;
-    company.customers = 2;
-    company.products = 1;
-    for (const auto &[name, invoices] : periods)
-        company.periods << name;
-    desktop.addCompany(company);
-    for (const auto &[name, invoices] : periods)
-        if (invoices > 0)
-            desktop.addInvoices(company, name, invoices);
-    return company;
-}
-
-QStringList periodNames(TformMain &window)
-{
-    const DataSet &periods = window.workspace().kausiFDQuery;
-    QStringList names;
-    for (int row = 1; row <= periods.recordCount(); ++row)
-        names << periods.valueAt(row, QStringLiteral("Kausi")).toString();
-    return names;
-}
-
-/** `period` is current: its row, its open database with its invoices, and the period field. */
-void verifyCurrent(TformMain &window, const Desktop &desktop, const QString &period, int invoices)
-{
-    Workspace &ws = window.workspace();
-    QCOMPARE(ws.kausiFDQuery.text(QStringLiteral("Kausi")), period);
-    QCOMPARE(ws.laskuFDConnection.path(), desktop.companyFile(1, period + QStringLiteral(".db")));
-    QVERIFY(ws.laskuFDQuery.isOpen());
-    QCOMPARE(ws.laskuFDQuery.recordCount(), invoices);
-    QCOMPARE(window.invoicePage().editKausi->text(), QLatin1Char(' ') + period);
-}
 
 /** The name input shown again after a refusal, holding the refused name. */
 void expectInputAgain(ModalScript &script, const QString &refused,
@@ -84,12 +48,6 @@ void expectInputAgain(ModalScript &script, const QString &refused,
         }
         return dialog.result();
     });
-}
-
-void expectDeleteStart(ModalScript &script)
-{
-    script.expectMessage(info, deleteWarning, QStringLiteral("Jatka"));
-    script.expectPassword(password);
 }
 
 } // namespace
@@ -114,7 +72,6 @@ private slots:
     void deleteUsedPeriodRefused();
     void deleteStopped_data();
     void deleteStopped();
-    void deleteFailureKeepsCurrentPeriod_data();
     void deleteFailureKeepsCurrentPeriod();
     void deleteEmptyPeriod_data();
     void deleteEmptyPeriod();
@@ -154,9 +111,7 @@ void TestPeriods::firstStartWithoutPeriod()
     script.expectMessage(confirm,
                          QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
                          QStringLiteral("Lisää"));
-    script.expect(QStringLiteral("company dialog"), [](QDialog &dialog) {
-        return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
-    });
+    script.expect(QStringLiteral("company dialog"), saveSampleCompany);
     script.expectMessage(info, QStringLiteral("Lisätään ensimmäinen kausi tietokantaan"), ok);
     script.expectInput(inputCaption, inputLabel, std::nullopt);
     script.expectMessage(QStringLiteral("Virhe"),
@@ -444,27 +399,13 @@ void TestPeriods::deleteStopped()
     QCOMPARE(window.invoicePage().vleTiedot->item(1, 1)->text(), QStringLiteral("18002"));
 }
 
-void TestPeriods::deleteFailureKeepsCurrentPeriod_data()
-{
-    QTest::addColumn<bool>("fileMissing");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("period file missing") << true << QStringLiteral("no such table: Lasku");
-    QTest::newRow("row can't be deleted") << false << QStringLiteral("levy täynnä");
-}
-
 void TestPeriods::deleteFailureKeepsCurrentPeriod()
 {
-    QFETCH(bool, fileMissing);
-    QFETCH(QString, error);
-
     Desktop desktop;
     addAlku(desktop, {{QStringLiteral("2022"), 0}, {QStringLiteral("2024"), 1}});
-    if (fileMissing)
-        QVERIFY(QFile::remove(desktop.companyFile(1, QStringLiteral("2022.db"))));
-    else
-        Desktop::execute(desktop.companyFile(1, QStringLiteral("alku.db")),
-                         QStringLiteral("CREATE TRIGGER levy BEFORE DELETE ON Laskutuskausi "
-                                        "BEGIN SELECT RAISE(ABORT, 'levy täynnä'); END"));
+    Desktop::execute(desktop.companyFile(1, QStringLiteral("alku.db")),
+                     QStringLiteral("CREATE TRIGGER levy BEFORE DELETE ON Laskutuskausi "
+                                    "BEGIN SELECT RAISE(ABORT, 'levy täynnä'); END"));
     TformMain window(desktop.folders, QString());
     QByteArray failure = startWindow(window);
     QVERIFY2(failure.isEmpty(), failure);
@@ -472,10 +413,9 @@ void TestPeriods::deleteFailureKeepsCurrentPeriod()
     ModalScript script;
     expectDeleteStart(script);
     expectPick(script, pickCaption, QStringLiteral("2022"));
-    if (!fileMissing)
-        script.expectMessage(confirm, QStringLiteral("Haluatko varmasti poistaa kauden: 2022"),
-                             QStringLiteral("Poista"));
-    script.expectPlain(error);
+    script.expectMessage(confirm, QStringLiteral("Haluatko varmasti poistaa kauden: 2022"),
+                         QStringLiteral("Poista"));
+    script.expectPlain(QStringLiteral("levy täynnä"));
     runMenu(window, menu, QStringLiteral("Poista kausi"));
     QVERIFY2(script.ok(), script.report());
 

@@ -50,6 +50,7 @@ private slots:
     void companyWithoutCustomers();
     void pdfFolderFallsBack();
     void secondCopyFindsTheFilesLocked();
+    void newerMainDatabaseIsRefused();
 };
 
 void TestStartup::firstStartDeclined()
@@ -91,11 +92,11 @@ void TestStartup::firstStartWalksThroughCompanyAndPeriod()
     script.expect(QStringLiteral("company dialog with sample data"), [&](QDialog &dialog) {
         auto *form = qobject_cast<TformYritys *>(&dialog);
         if (!form || form->value(2) != QStringLiteral("Laskuttaja Oy") ||
-            form->value(12) != QStringLiteral("FI3512345678901234") ||
+            !form->value(12).isEmpty() || !form->value(13).isEmpty() ||
             form->editKorko->text() != QStringLiteral("10"))
             script.fail(describe(dialog));
         if (form)
-            form->yritysVLE->item(11, 1)->setText(QStringLiteral("FI35 1234 5678 9012 34"));
+            typeOwnIdentifiers(*form);
         return pressButton(dialog, QStringLiteral("Talleta tietokantaan"));
     });
     script.expectMessage(info, QStringLiteral("Lisätään ensimmäinen kausi tietokantaan"), ok);
@@ -147,7 +148,7 @@ void TestStartup::firstStartWalksThroughCompanyAndPeriod()
     QCOMPARE(window.workspace().laskuFDConnection.path(), company + QStringLiteral("2024.db"));
     QCOMPARE(window.workspace().settings.laskuKorko, QStringLiteral("10"));
     QCOMPARE(window.workspace().mainFDQuery.text(QStringLiteral("Tilinumero")),
-             QStringLiteral("FI3512345678901234"));
+             QStringLiteral("FI2112345600000785"));
     QCOMPARE(window.workspace().companyPdfFolder,
              desktop.folders.userDocuments + QStringLiteral("/Kvartix/Laskuttaja Oy/"));
     QVERIFY(window.editor().bLocked);
@@ -323,6 +324,32 @@ void TestStartup::secondCopyFindsTheFilesLocked()
     QVERIFY(!window.workspace().mainFDConnection.isConnected());
     firstCopy.close();
     QFile file(mainDb);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestStartup::newerMainDatabaseIsRefused()
+{
+    Desktop desktop;
+    Desktop::Company company;
+    company.periods = {QStringLiteral("2024")};
+    desktop.addCompany(company);
+    const QString mainDb = desktop.dataFolder() + QStringLiteral("main.db");
+    Desktop::execute(mainDb, QStringLiteral("PRAGMA user_version = 2"));
+    QFile file(mainDb);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    script.expectPlain(QStringLiteral("Tietokanta \"%1\" on tehty ohjelman uudemmalla versiolla, "
+                                      "eikä tämä versio voi avata sitä.")
+                           .arg(QDir::toNativeSeparators(mainDb)));
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+    QVERIFY(!window.isInvoicePageShown());
+    QVERIFY(!window.workspace().mainFDConnection.isConnected());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
 }

@@ -1,5 +1,6 @@
 #include "billing/bankbarcode.h"
 #include "billing/duedate.h"
+#include "billing/numbers.h"
 #include "billing/referencenumber.h"
 #include "billing/rowarithmetic.h"
 
@@ -79,6 +80,8 @@ private slots:
     void rowAmounts();
     void totals_data();
     void totals();
+    void vatPerRate_data();
+    void vatPerRate();
     void renumbering_data();
     void renumbering();
     void rowInUse_data();
@@ -354,7 +357,8 @@ void TestInvoiceLogic::barcodeRefusals_data()
     row("no reference", account, sum, "", date, barcodeRefusal("viitenumero puuttuu."));
     row("reference in groups", account, sum, "18001 4", date, badReference("18001 4"));
     row("reference with blank around", account, sum, " 180014", date, badReference(" 180014"));
-    row("international reference", account, sum, "RF71180014", date, badReference("RF71180014"));
+    row("RF reference with a wrong check", account, sum, "RF71180014", date,
+        barcodeRefusal("RF-viitteen \"RF71180014\" tarkiste ei täsmää."));
     row("21-digit reference", account, sum, "123456789012345678901", date,
         barcodeRefusal("viitenumerossa \"123456789012345678901\" on yli 20 numeroa."));
 
@@ -444,14 +448,13 @@ void TestInvoiceLogic::totals_data()
     QTest::newRow("unusable rows left out")
         << QStringList{"2|10,00|24", "1|12.50|24", "", "3|5,00|0", "1|24,80|-24"}
         << QStringList{"24,80", "", "", "15,00", "24,80"} << QStringList{"9,60", "55,00", "64,60"};
-    // Gross amounts are added unrounded: the rows show 0,01 each, their total 0,01.
-    QTest::newRow("gross added unrounded")
+    // The totals add the rows as they show: two rows of 0,01 make 0,02.
+    QTest::newRow("rows added as shown")
         << QStringList{"1|0,005|24", "1|0,005|24"} << QStringList{"0,01", "0,01"}
-        << QStringList{"0,00", "0,01", "0,01"};
-    // Included VAT is the unrounded difference: 3 × 0,003 shows as 0,01.
-    QTest::newRow("included VAT added unrounded")
+        << QStringList{"0,00", "0,02", "0,02"};
+    QTest::newRow("included VAT added as shown")
         << QStringList{"1|0,333|0", "1|0,333|0", "1|0,333|0"} << QStringList{"0,33", "0,33", "0,33"}
-        << QStringList{"0,01", "0,99", "1,00"};
+        << QStringList{"0,00", "0,99", "0,99"};
     QTest::newRow("credit cancels a row")
         << QStringList{"1|0,30|0", "-3|0,10|0"} << QStringList{"0,30", "-0,30"}
         << QStringList{"0,00", "0,00", "0,00"};
@@ -488,6 +491,56 @@ void TestInvoiceLogic::totals()
     QCOMPARE((QStringList{result.totals.vat, result.totals.net, result.totals.gross}), totals);
 }
 
+void TestInvoiceLogic::vatPerRate_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("lines"); // "rate|net|vat", highest rate first; empty: any
+
+    QTest::newRow("today's rates, one included")
+        << QStringList{"3|1000,00|25,5", "1|347,75|25,5", "2|12,40|13,5", "1|9,90|10",
+                       "1|50,00|0",      "1|12,55|-25,5", "|kirjoitus|"}
+        << QStringList{"25,5|3357,75|856,23", "13,5|24,80|3,35", "10|9,90|0,99", "0|50,00|0,00"};
+    QTest::newRow("same rate, written differently")
+        << QStringList{"1|10,00|24", "1|10,00|24,0", "1|12,40|-24"} << QStringList{"24|30,00|7,20"};
+    QTest::newRow("credit rows") << QStringList{"-2|10,00|25,5", "1|10,00|25,5"}
+                                 << QStringList{"25,5|-10,00|-2,55"};
+
+    // Thirty rows of a third of a cent in each of three rates: every line and total agree.
+    QStringList odd;
+    for (int r = 0; r < 30; ++r)
+        odd << QStringLiteral("1|0,0%1|%2")
+                   .arg(r % 9 + 1)
+                   .arg(QStringList{"25,5", "13,5", "-10"}.at(r % 3));
+    QTest::newRow("sub-cent rows") << odd << QStringList();
+}
+
+void TestInvoiceLogic::vatPerRate()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, lines);
+    const InvoiceAmounts result = calculateAmounts(parseRows(rows));
+    QStringList actual;
+    for (const VatRateLine &line : result.vatRates)
+        actual << line.rate + u'|' + line.net + u'|' + line.vat;
+    if (!lines.isEmpty())
+        QCOMPARE(actual, lines);
+
+    // The lines add up to the totals exactly, and each row's net and VAT to its gross.
+    const auto cents = [](const QString &text) { return qRound64(toFloat(text) * 100); };
+    qint64 net = 0;
+    qint64 vat = 0;
+    for (const VatRateLine &line : result.vatRates) {
+        net += cents(line.net);
+        vat += cents(line.vat);
+    }
+    QCOMPARE(net, cents(result.totals.net));
+    QCOMPARE(vat, cents(result.totals.vat));
+    QCOMPARE(net + vat, cents(result.totals.gross));
+    for (const RowAmounts &row : result.rows)
+        if (!row.gross.isEmpty())
+            QCOMPARE(cents(row.net) + cents(row.vat), cents(row.gross));
+}
+
 void TestInvoiceLogic::renumbering_data()
 {
     QTest::addColumn<int>("nextRivi");
@@ -496,7 +549,8 @@ void TestInvoiceLogic::renumbering_data()
     QTest::addColumn<int>("next");
 
     const QString all(25, u'x');
-    QTest::newRow("gap kept, next below the last") << 4 << "x.x" + QString(22, u'.') << QList<int>{1, 3} << 4;
+    QTest::newRow("gap kept, next below the last")
+        << 4 << "x.x" + QString(22, u'.') << QList<int>{1, 3} << 4;
     QTest::newRow("first rows") << 1 << "xxx" + QString(22, u'.') << QList<int>{1, 2, 3} << 4;
     QTest::newRow("last row only") << 2 << QString(24, u'.') + "x" << QList<int>{25} << 26;
     QTest::newRow("all rows") << 26 << all << oneTo(25) << 26;

@@ -131,8 +131,8 @@ void TestRowEncoding::decode_data()
         << QStringLiteral("1»»abc»»»»»»½»»»»»»»»½") << QStringList{"1||abc", ""} << 3;
     QTest::newRow("no rows") << emptyGroup << QStringList{""} << 2;
     QTest::newRow("empty text") << QString() << QStringList() << 1;
-    QTest::newRow("groups + 1")
-        << QStringLiteral("1»»a»»»»»»½2»»b»»»»»»½") << QStringList{"1||a", "2||b"} << 3;
+    QTest::newRow("groups + 1") << QStringLiteral("1»»a»»»»»»½2»»b»»»»»»½")
+                                << QStringList{"1||a", "2||b"} << 3;
     QTest::newRow("gap and the closing empty group")
         << QStringLiteral("1»»a»»»»»»½") + emptyGroup + QStringLiteral("3»»c»»»»»»½") + emptyGroup
         << QStringList{"1||a", "", "3||c", ""} << 5;

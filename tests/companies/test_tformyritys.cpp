@@ -38,8 +38,8 @@ QStringList sampleValues()
             QStringLiteral("14"),
             QStringLiteral("DANSKE BANK"),
             QStringLiteral("DABAFIHH"),
-            QStringLiteral("FI3512345678901234"),
-            QStringLiteral("xxxxxxx-x"),
+            QStringLiteral("FI21 1234 5600 0007 85"),
+            QStringLiteral("1234567-1"),
             QString(),
             QStringLiteral("Joensuu"),
             QStringLiteral("www.example.fi")};
@@ -249,10 +249,29 @@ void TestTformYritys::saveRefusesFirstFailure_data()
     QTest::newRow("payment term with a unit")
         << Edits{{9, QStringLiteral("14 pv")}} << QStringLiteral("7,5")
         << QStringLiteral("Virhe: Maksuehto ei ole numero! Yritä uudestaan.") << true;
-    QTest::newRow("interest 7,5") << Edits{} << QStringLiteral("7,5")
+    QTest::newRow("interest 9.5") << Edits{} << QStringLiteral("9.5")
                                   << QStringLiteral(
                                          "Virhe: Viivästyskorko ei ole numero! Yritä uudestaan.")
                                   << true;
+    // An account, BIC or Y-tunnus that fails its check, in the rows' order, after the numbers.
+    QTest::newRow("BIC of 9 characters")
+        << Edits{{11, QStringLiteral("DABAFIHHX")}} << ten
+        << QStringLiteral("Kenttä (BIC): pituus on väärä (8 tai 11 merkkiä)!") << false;
+    QTest::newRow("IBAN check digits")
+        << Edits{{12, QStringLiteral("FI35 1234 5678 9012 34")}} << ten
+        << QStringLiteral("Kenttä (Tilinumero): tarkiste ei täsmää!") << false;
+    QTest::newRow("IBAN of another country")
+        << Edits{{12, QStringLiteral("DE89 3704 0044 0532 0130 00")}} << ten
+        << QStringLiteral("Kenttä (Tilinumero): maatunnus ei ole FI!") << false;
+    QTest::newRow("Y-tunnus check digit")
+        << Edits{{13, QStringLiteral("1234567-8")}} << ten
+        << QStringLiteral("Kenttä (Y-Tunnus): tarkiste ei täsmää!") << false;
+    QTest::newRow("Y-tunnus placeholder")
+        << Edits{{13, QStringLiteral("xxxxxxx-x")}} << ten
+        << QStringLiteral("Kenttä (Y-Tunnus): muodon pitää olla 1234567-8!") << false;
+    QTest::newRow("account before Y-tunnus")
+        << Edits{{12, QStringLiteral("FI3512345678901234")}, {13, QStringLiteral("1234567-8")}}
+        << ten << QStringLiteral("Kenttä (Tilinumero): tarkiste ei täsmää!") << false;
     QTest::newRow("empty interest")
         << Edits{} << QString()
         << QStringLiteral("Virhe: Viivästyskorko ei ole numero! Yritä uudestaan.") << true;
@@ -332,11 +351,15 @@ void TestTformYritys::saveAccepts_data()
     for (const CompanyField &field : companyFields)
         longest << QString(field.maxLength, QLatin1Char('x'));
     longest[8] = QStringLiteral("1234567890");
+    // The account and IDs have forms of their own, checked after the lengths.
+    longest[10] = QStringLiteral("DABAFIHHXXX");
+    longest[11] = QStringLiteral("FI21 1234 5600 0007 85");
+    longest[12] = QStringLiteral("1234567-1");
     QTest::newRow("every row at its maximum length") << longest << QStringLiteral("10");
     QTest::newRow("50 characters outside the BMP")
         << sampleWith({{2, QString::fromUcs4(U"\U0001F600").repeated(50)}}) << QStringLiteral("10");
     QTest::newRow("Finnish letters at the limit")
-        << sampleWith({{13, QStringLiteral("ÄÖÅäöåÄÖÅäöå")}}) << QStringLiteral("10");
+        << sampleWith({{7, QStringLiteral("ÄÖÅäöåÄÖÅäöåÄÖÅäöåÄÖ")}}) << QStringLiteral("10");
 }
 
 void TestTformYritys::saveAccepts()
@@ -399,7 +422,7 @@ void TestTformYritys::openCellEditorCountsOnSave_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message"); // empty: accepted
 
-    QTest::newRow("typed value fills a required row") << QStringLiteral("1234567-8") << QString();
+    QTest::newRow("typed value fills a required row") << QStringLiteral("1234567-1") << QString();
     QTest::newRow("typed value too long")
         << QStringLiteral("1234567-89012") << QStringLiteral("Kenttä (Y-Tunnus) on liian pitkä!");
 }

@@ -82,6 +82,7 @@ InvoiceMailValues sampleInvoice()
                            QStringLiteral("124,00")),
                    emptyRow};
     values.nextRivi = 3;
+    values.vatRates = {{QStringLiteral("24"), QStringLiteral("100,00"), QStringLiteral("24,00")}};
     return values;
 }
 
@@ -203,8 +204,10 @@ void TestInvoiceMailText::headingsEndWhereValuesEnd_data()
     QTest::addColumn<PrintLanguage>("language");
     QTest::addColumn<QList<int>>("headingEnds");
 
-    QTest::newRow("Finnish") << PrintLanguage::Finnish << QList<int>{5, 39, 45, 55, 63, 75, 90, 105};
-    QTest::newRow("English") << PrintLanguage::English << QList<int>{7, 39, 46, 55, 63, 75, 90, 105};
+    QTest::newRow("Finnish") << PrintLanguage::Finnish
+                             << QList<int>{5, 39, 45, 55, 63, 75, 90, 105};
+    QTest::newRow("English") << PrintLanguage::English
+                             << QList<int>{7, 39, 46, 55, 63, 75, 90, 105};
 }
 
 void TestInvoiceMailText::headingsEndWhereValuesEnd()
@@ -243,6 +246,7 @@ void TestInvoiceMailText::messageLines_data()
                               "     ALV €        Veroton     Verollinen"),
                sampleRowLine,
                QString(),
+               QStringLiteral("ALV 24 %         : veroton 100,00  vero 24,00"),
                QStringLiteral("Laskun summa (€) : 124,00"),
                QStringLiteral("Viitenumero      : 180013"),
                QStringLiteral("Pankki           : Nordea"),
@@ -271,6 +275,7 @@ void TestInvoiceMailText::messageLines_data()
                               "     VAT €      Excl. VAT          Total"),
                sampleRowLine,
                QString(),
+               QStringLiteral("VAT 24 %         : excl. VAT 100,00  VAT 24,00"),
                QStringLiteral("Invoice total (€): 124,00"),
                QStringLiteral("Reference no     : 180013"),
                QStringLiteral("Bank             : Nordea"),
@@ -306,7 +311,8 @@ void TestInvoiceMailText::valuesFromRecords()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Connection connection(Locking::Normal);
-    connection.open(QDir(dir.path()).filePath(QStringLiteral("mail.db")));
+    connection.open(QDir(dir.path()).filePath(QStringLiteral("mail.db")),
+                    OpenMode::CreateIfMissing);
     createYritysTable(connection);
     createLaskuTable(connection);
     for (const QString &table : {QStringLiteral("Yritys"), QStringLiteral("Lasku")}) {

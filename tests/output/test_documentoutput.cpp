@@ -135,8 +135,9 @@ void TestDocumentOutput::notConnectedStoresNothing()
     office.addCompany(1);
     office.addInvoice();
     office.ws.mainFDConnection.close();
-    QVERIFY_THROWS_EXCEPTION(NotConnectedError,
-                             prepareDocument(office.ws, invoiceOf(office), request(office, DocumentKind::Lasku)));
+    QVERIFY_THROWS_EXCEPTION(
+        NotConnectedError,
+        prepareDocument(office.ws, invoiceOf(office), request(office, DocumentKind::Lasku)));
     office.ws.mainFDConnection.open(office.ws.mainDatabasePath());
     QCOMPARE(office.storedTulostus(1), QString());
 }
@@ -187,7 +188,8 @@ void TestDocumentOutput::variablesByDocumentAndLanguage()
     office.ws.settings.laskuKorko = u"11"_s;
 
     const QHash<QString, QString> variables =
-        prepareDocument(office.ws, invoiceOf(office), request(office, kind, language)).report.data.variables;
+        prepareDocument(office.ws, invoiceOf(office), request(office, kind, language))
+            .report.data.variables;
     QCOMPARE(variables.value(u"mainosText"_s), mainosText);
     if (kind == DocumentKind::Lasku) {
         QCOMPARE(variables.value(u"infoText"_s), infoText);
@@ -300,7 +302,8 @@ void TestDocumentOutput::logoChosen()
         QVERIFY(savePicture(QDir(office.programFolder).filePath(u"LaskuLogo.jpg"_s), u"blue"_s));
 
     for (DocumentKind kind : {DocumentKind::Lasku, DocumentKind::Lahete}) {
-        const PreparedDocument document = prepareDocument(office.ws, invoiceOf(office), request(office, kind));
+        const PreparedDocument document =
+            prepareDocument(office.ws, invoiceOf(office), request(office, kind));
         QVERIFY(document.problems.isEmpty());
         const QImage &logo = document.report.data.logo;
         if (printed.isEmpty()) {
@@ -457,7 +460,8 @@ void TestDocumentOutput::pdfWrittenIntoCompanyFolder()
     // No document of this company was written before: its PDF folder doesn't exist yet.
     QVERIFY(!QFileInfo::exists(office.ws.companyPdfFolder));
 
-    const PreparedDocument document = prepareDocument(office.ws, invoiceOf(office), request(office, kind, language));
+    const PreparedDocument document =
+        prepareDocument(office.ws, invoiceOf(office), request(office, kind, language));
     makePdfFolder(office.ws.companyPdfFolder);
     const QString path = pdfFilePath(office.ws.companyPdfFolder, pdfFileName(kind, number));
     writeDocumentPdf(document, path);

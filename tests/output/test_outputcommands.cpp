@@ -119,8 +119,7 @@ void TestOutputCommands::pdfCommandsWriteAndAsk()
     QFETCH(QString, title);
     OutputOffice office;
     chooseLanguage(office, english);
-    office.setInvoiceField(kind == DocumentKind::Lasku ? u"Laskunumero"_s : u"LäheteNRO"_s,
-                           number);
+    office.setInvoiceField(kind == DocumentKind::Lasku ? u"Laskunumero"_s : u"LäheteNRO"_s, number);
     // The company has written no PDF yet: its folder is made now.
     QVERIFY(!QFileInfo::exists(office.ws.companyPdfFolder));
 

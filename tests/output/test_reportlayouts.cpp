@@ -108,7 +108,7 @@ void TestReportLayouts::oneRowsBlockAndOneLogo()
     }
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().content, u"Tulostus"_s);
-    QCOMPARE(rows.first().height, kind == DocumentKind::Lasku ? 103.0 : 163.0);
+    QCOMPARE(rows.first().height, kind == DocumentKind::Lasku ? 93.0 : 163.0);
     QCOMPARE(logos.size(), 1);
     QCOMPARE(
         QRectF(logos.first().left, logos.first().top, logos.first().width, logos.first().height),

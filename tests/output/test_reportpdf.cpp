@@ -85,7 +85,7 @@ const QStringList laskuEnTexts{u"INVOICE"_s,
                                u"Invoice total (€):"_s,
                                u"Virtual barcode:"_s,
                                u"Bank:"_s,
-                               u"VAT no:"_s,
+                               u"Business ID:"_s,
                                u"BIC:"_s,
                                u"Trade reg no:"_s,
                                u"IBAN:"_s,
@@ -97,7 +97,7 @@ const QStringList laheteFiTexts{
     u"Kaupparek. no:"_s, u"Tilinumero:"_s, u"Kotipaikka:"_s, u"Puhelin:"_s};
 const QStringList laheteEnTexts{u"NOTE"_s,           u"Note number:"_s,  u"Date:"_s,
                                 u"Buyer:"_s,         u"Order number:"_s, u"Order reference:"_s,
-                                u"Our reference:"_s, u"Bank:"_s,         u"VAT no:"_s,
+                                u"Our reference:"_s, u"Bank:"_s,         u"Business ID:"_s,
                                 u"BIC:"_s,           u"Trade reg no:"_s, u"IBAN:"_s,
                                 u"Hometown:"_s,      u"Phone no:"_s};
 
@@ -306,10 +306,10 @@ void TestReportPdf::valuesAtTheirPlaces_data()
     QTest::newRow("fi our reference") << u"lasku_fi"_s << u"Virtanen"_s << 140.0 << 60.0 << false;
     QTest::newRow("fi header") << u"lasku_fi"_s << u"Koodi"_s << 5.0 << 81.0 << false;
     QTest::newRow("fi first row") << u"lasku_fi"_s << u"P-101"_s << 5.0 << 87.0 << false;
-    QTest::newRow("fi info text") << u"lasku_fi"_s << u"Infoteksti"_s << 5.0 << 194.0 << false;
-    QTest::newRow("fi VAT total") << u"lasku_fi"_s << u"96,00"_s << 190.0 << 194.0 << true;
-    QTest::newRow("fi reference") << u"lasku_fi"_s << u"180013"_s << 30.0 << 209.0 << false;
-    QTest::newRow("fi total") << u"lasku_fi"_s << u"496,00"_s << 190.0 << 209.0 << true;
+    QTest::newRow("fi info text") << u"lasku_fi"_s << u"Infoteksti"_s << 5.0 << 183.0 << false;
+    QTest::newRow("fi VAT total") << u"lasku_fi"_s << u"96,00"_s << 190.0 << 183.0 << true;
+    QTest::newRow("fi reference") << u"lasku_fi"_s << u"180013"_s << 30.0 << 210.0 << false;
+    QTest::newRow("fi total") << u"lasku_fi"_s << u"496,00"_s << 190.0 << 210.0 << true;
     QTest::newRow("fi barcode digits")
         << u"lasku_fi"_s << sampleViivakoodi() << 42.0 << 221.0 << false;
     QTest::newRow("fi business ID") << u"lasku_fi"_s << u"1234567-8"_s << 165.0 << 247.0 << false;

@@ -21,7 +21,7 @@ QStringList names(Connection &connection)
 
 void makeDatabase(Connection &connection, const QString &path, const QStringList &rows)
 {
-    connection.open(path);
+    connection.open(path, OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nimi TEXT)"));
     for (const QString &row : rows)
         connection.execute(QStringLiteral("INSERT INTO t (nimi) VALUES (:n)"),

@@ -4,6 +4,7 @@
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
 #include "storage/schema.h"
+#include "storage/schemaversion.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
 
@@ -25,6 +26,47 @@ QStringList columnsOf(Connection &connection, const QString &table)
                             row[3].toInt() ? QStringLiteral(" NOT NULL") : QString(),
                             row[5].toInt() ? QStringLiteral(" PK") : QString());
     return columns;
+}
+
+int userVersion(Connection &connection)
+{
+    return connection.query(QStringLiteral("PRAGMA user_version")).rows.at(0).at(0).toInt();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/** How each kind of file is created, and one row that a test can write into it and count. */
+struct FileKind
+{
+    void (*create)(Connection &connection, const QString &path);
+    const char *insert;
+    const char *table;
+};
+
+FileKind fileKind(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::Main:
+        return {createMainDatabase,
+                "insert into Yritys values (1, 'kanta', 'Alku Oy', '', 'Tie 1', '80100', "
+                "'Joensuu', '', '', 14, 'Pankki', '', 'FI00', '123-4', '', '', '', '', '')",
+                "Yritys"};
+    case DatabaseKind::Company:
+        return {createYritysDatabase, "insert into Laskutuskausi values (1, 1, '2024')",
+                "Laskutuskausi"};
+    case DatabaseKind::Period:
+        break;
+    }
+    return {createKausiDatabase,
+            "insert into Lasku (LaskuID, YritysID, AsiakasID, YTunnus, LaskuPVM, Laskunumero, "
+            "Viitenumero, Maksuehto, Eräpäivä, LähetePVM, LäheteNRO, Pankki, Tilinumero, Vero, "
+            "Veroton, Verollinen, Viivakoodi) values (1, 1, '1', '', '', 18001, '', 14, '', '', "
+            "'', '', '', '', '', '', '')",
+            "Lasku"};
 }
 
 QStringList tablesOf(Connection &connection)
@@ -57,6 +99,11 @@ private slots:
     void valuesAreBoundNotPasted();
     void exclusiveFileIsLockedForASecondConnection();
     void normalLockingSharesTheFile();
+    void schemaVersions_data();
+    void schemaVersions();
+    void interruptedWriteIsRolledBackOnOpening();
+    void openingNeverCreatesAFile_data();
+    void openingNeverCreatesAFile();
     void unsafeFileNames_data();
     void unsafeFileNames();
 
@@ -189,7 +236,7 @@ void TestStorage::identifiersNeedAnOpenConnection()
 void TestStorage::refreshKeepsTheCurrentRow()
 {
     Connection connection(Locking::Normal);
-    connection.open(path(QStringLiteral("refresh.db")));
+    connection.open(path(QStringLiteral("refresh.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
     for (int id = 1; id <= 3; ++id)
         connection.execute(QStringLiteral("insert into T values (:id, :name)"),
@@ -218,13 +265,13 @@ void TestStorage::refreshKeepsTheCurrentRow()
 void TestStorage::repointingClosesTheDataSets()
 {
     Connection connection(Locking::Normal);
-    connection.open(path(QStringLiteral("first.db")));
+    connection.open(path(QStringLiteral("first.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY)"));
     connection.execute(QStringLiteral("insert into T values (1)"));
     DataSet data(connection, QStringLiteral("SELECT * FROM T"));
     data.open();
     QVERIFY(data.isOpen());
-    connection.open(path(QStringLiteral("second.db")));
+    connection.open(path(QStringLiteral("second.db")), OpenMode::CreateIfMissing);
     QVERIFY(!data.isOpen());
     QCOMPARE(data.recordCount(), 0);
     connection.close();
@@ -256,7 +303,7 @@ void TestStorage::failingStatementLeavesTheRowAsItWas()
 void TestStorage::nestedTransactions()
 {
     Connection connection(Locking::Normal);
-    connection.open(path(QStringLiteral("nested.db")));
+    connection.open(path(QStringLiteral("nested.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY)"));
     {
         Transaction outer(connection);
@@ -273,7 +320,7 @@ void TestStorage::nestedTransactions()
 void TestStorage::valuesAreBoundNotPasted()
 {
     Connection connection(Locking::Normal);
-    connection.open(path(QStringLiteral("bound.db")));
+    connection.open(path(QStringLiteral("bound.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
     const QString tricky = QStringLiteral("O'Brien\"; DROP TABLE T; -- ä € \u00bd");
     connection.execute(QStringLiteral("insert into T values (1, :name)"),
@@ -311,6 +358,122 @@ void TestStorage::normalLockingSharesTheFile()
     Connection second(Locking::Normal);
     second.open(file);
     QCOMPARE(tablesOf(second).size(), 3);
+}
+
+void TestStorage::schemaVersions_data()
+{
+    QTest::addColumn<int>("kindNumber");
+    QTest::newRow("main database") << int(DatabaseKind::Main);
+    QTest::newRow("company database") << int(DatabaseKind::Company);
+    QTest::newRow("period database") << int(DatabaseKind::Period);
+}
+
+void TestStorage::schemaVersions()
+{
+    QFETCH(int, kindNumber);
+    const auto kind = DatabaseKind(kindNumber);
+    const FileKind files = fileKind(kind);
+    const QString file = path(QStringLiteral("versions-%1.db").arg(QTest::currentDataTag()));
+    const QString count = QStringLiteral("SELECT count(*) FROM ") + QLatin1String(files.table);
+    QCOMPARE(currentSchemaVersion(kind), 1);
+
+    // A new file carries the current version from the start.
+    {
+        Connection connection(Locking::Normal);
+        files.create(connection, file);
+        QCOMPARE(userVersion(connection), 1);
+        connection.execute(QString::fromUtf8(files.insert));
+        // As the program's current release left its files: no version at all.
+        connection.execute(QStringLiteral("PRAGMA user_version = 0"));
+    }
+
+    // A file of version 0 is taken as version 1, marked so, and keeps its rows.
+    Connection connection(Locking::Exclusive);
+    openDatabase(connection, kind, file);
+    QCOMPARE(connection.path(), file);
+    QCOMPARE(userVersion(connection), 1);
+    QCOMPARE(connection.query(count).rows[0][0].toInt(), 1);
+    connection.execute(QStringLiteral("PRAGMA user_version = 2"));
+    connection.close();
+
+    // A file from a newer program is refused and not written to; the connection stays where
+    // it was.
+    const QString other = path(QStringLiteral("other-%1.db").arg(QTest::currentDataTag()));
+    files.create(connection, other);
+    const QByteArray before = fileBytes(file);
+    try {
+        openDatabase(connection, kind, file);
+        QFAIL("a newer file must be refused");
+    } catch (const Error &error) {
+        QCOMPARE(error.message(),
+                 QStringLiteral("Tietokanta \"%1\" on tehty ohjelman uudemmalla versiolla, eikä "
+                                "tämä versio voi avata sitä.")
+                     .arg(QDir::toNativeSeparators(file)));
+    }
+    QCOMPARE(connection.path(), other);
+    QCOMPARE(fileBytes(file), before);
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+}
+
+void TestStorage::interruptedWriteIsRolledBackOnOpening()
+{
+    // A copy of a file and its journal taken half-way through a write is what a crash leaves:
+    // a hot journal, which only a connection that writes can roll back.
+    const QString file = path(QStringLiteral("interrupted.db"));
+    const QString copy = path(QStringLiteral("interrupted-copy.db"));
+    Connection writer(Locking::Normal);
+    createKausiDatabase(writer, file);
+    writer.execute(QStringLiteral("PRAGMA cache_size = 1"));
+    {
+        Transaction transaction(writer);
+        // More pages than the cache holds, so that the write reaches the file before commit.
+        writer.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO Lasku (LaskuID, YritysID, AsiakasID, YTunnus, LaskuPVM, Laskunumero, "
+            "Viitenumero, Maksuehto, Eräpäivä, LähetePVM, LäheteNRO, Pankki, Tilinumero, Vero, "
+            "Veroton, Verollinen, Viivakoodi, Data) SELECT i, 1, '1', '', '', i, '', 14, '', '', "
+            "'', '', '', '', '', '', '', printf('%.500c', 'x') FROM n"));
+        QVERIFY(QFile::copy(file, copy));
+        QVERIFY(QFile::copy(file + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+    }
+
+    Connection connection(Locking::Exclusive);
+    openDatabase(connection, DatabaseKind::Period, copy);
+    QCOMPARE(userVersion(connection), 1);
+    QCOMPARE(connection.query(QStringLiteral("SELECT count(*) FROM Lasku")).rows[0][0].toInt(), 0);
+    QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-journal")));
+}
+
+void TestStorage::openingNeverCreatesAFile_data()
+{
+    QTest::addColumn<bool>("leftEmpty"); // false: no file at all
+    QTest::newRow("missing") << false;
+    QTest::newRow("empty, as a failed open left it") << true;
+}
+
+void TestStorage::openingNeverCreatesAFile()
+{
+    QFETCH(bool, leftEmpty);
+    const QString file = path(QStringLiteral("gone-%1.db").arg(QTest::currentDataTag()));
+    if (leftEmpty) {
+        QFile empty(file);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    Connection connection(Locking::Exclusive);
+    try {
+        connection.open(file);
+        QFAIL("a missing database must not be opened");
+    } catch (const MissingDatabaseError &error) {
+        QCOMPARE(error.path(), file);
+        QVERIFY(error.message().contains(QDir::toNativeSeparators(file)));
+    }
+    QVERIFY(!connection.isConnected());
+    QCOMPARE(QFileInfo::exists(file), leftEmpty);
+    QCOMPARE(QFileInfo(file).size(), 0);
+
+    // Where the program means to create the file, it does, tables and all.
+    createKausiDatabase(connection, file);
+    QCOMPARE(tablesOf(connection), QStringList{QStringLiteral("Lasku")});
 }
 
 void TestStorage::unsafeFileNames_data()

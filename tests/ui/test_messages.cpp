@@ -1,19 +1,55 @@
+#include "billing/numbers.h"
 #include "storage/error.h"
 #include "storage/secret.h"
 #include "support/modalscript.h"
 #include "ui/command.h"
 #include "ui/messages.h"
-#include "billing/numbers.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace kvartix;
 using namespace kvartix::test;
+
+namespace {
+
+/** A virtual X server of its own for as long as the object lives; the server picks the display. */
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1280x800x24")});
+        while (m_server.waitForReadyRead(10000) || m_server.canReadLine()) {
+            if (m_server.canReadLine()) {
+                m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
+                break;
+            }
+        }
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    /** ":N"; empty when the server could not be started. */
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+} // namespace
 
 class TestMessages : public QObject
 {
@@ -25,6 +61,10 @@ private slots:
     void captionsByKind();
     void buttonsTakeCaptionsInOrder();
     void escapeAndClose();
+    void closingWithoutAButton_data();
+    void closingWithoutAButton();
+    void buttonOrderOnEveryDesktop_data();
+    void buttonOrderOnEveryDesktop();
     void plainMessage();
     void passwordOutcomes_data();
     void passwordOutcomes();
@@ -118,7 +158,8 @@ void TestMessages::buttonsTakeCaptionsInOrder()
     });
     messageDialog(QStringLiteral("x"), MessageKind::Information,
                   QMessageBox::Ok | QMessageBox::Cancel, {QStringLiteral("Jatka")});
-    script.expectMessage(QStringLiteral("Tiedoksi"), QStringLiteral("y"), QStringLiteral("Ymmärrän"));
+    script.expectMessage(QStringLiteral("Tiedoksi"), QStringLiteral("y"),
+                         QStringLiteral("Ymmärrän"));
     QCOMPARE(messageDialog(QStringLiteral("y"), MessageKind::Information, QMessageBox::Ok,
                            {QStringLiteral("Ymmärrän"), QStringLiteral("ylimääräinen")}),
              int(mrOk));
@@ -154,6 +195,83 @@ void TestMessages::escapeAndClose()
                            QMessageBox::Ok | QMessageBox::Cancel, {}),
              int(mrCancel));
     QVERIFY2(script.ok(), script.report());
+}
+
+void TestMessages::closingWithoutAButton_data()
+{
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<bool>("escape"); // false: the window's close button
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK only, close button") << false << false << int(mrCancel);
+    QTest::newRow("OK only, Escape presses OK") << false << true << int(mrOk);
+    QTest::newRow("OK and Cancel, close button") << true << false << int(mrCancel);
+    QTest::newRow("OK and Cancel, Escape presses Cancel") << true << true << int(mrCancel);
+}
+
+void TestMessages::closingWithoutAButton()
+{
+    QFETCH(bool, withCancel);
+    QFETCH(bool, escape);
+    QFETCH(int, result);
+    ModalScript script;
+    script.expect(QStringLiteral("closed"), [&](QDialog &dialog) {
+        dialog.show();
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close(); // as the window manager's close button does
+        if (dialog.isVisible())
+            script.fail(QStringLiteral("the box stayed open"));
+        return dialog.result();
+    });
+    const QMessageBox::StandardButtons buttons =
+        withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+    QCOMPARE(messageDialog(QStringLiteral("Tallennetaanko?"), MessageKind::Information, buttons,
+                           {QStringLiteral("Jatka"), QStringLiteral("Peruuta")}),
+             result);
+    QVERIFY2(script.ok(), script.report());
+}
+
+void TestMessages::buttonOrderOnEveryDesktop_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<bool>("platformReorders"); // the desktop's own layout puts Cancel first
+    QTest::newRow("GNOME") << "GNOME" << true;
+    QTest::newRow("XFCE") << "XFCE" << true;
+    QTest::newRow("KDE") << "KDE" << false;
+    QTest::newRow("no desktop") << "" << false;
+}
+
+void TestMessages::buttonOrderOnEveryDesktop()
+{
+    QFETCH(QString, desktop);
+    QFETCH(bool, platformReorders);
+    VirtualDisplay display;
+    QVERIFY2(!display.name().isEmpty(), "Xvfb could not be started (scripts/install-deps.sh)");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
+    if (desktop.isEmpty())
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    else
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(KVARTIX_BUTTON_ORDER_PROBE), {});
+    QVERIFY(probe.waitForFinished(60000));
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+             probe.readAllStandardError().constData());
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+
+    if (platformReorders)
+        QCOMPARE(lines[0], QStringLiteral("layout %1").arg(int(QDialogButtonBox::GnomeLayout)));
+    QCOMPARE(lines[1], QStringLiteral("Kyllä,Peruuta"));
+    QCOMPARE(lines[2],
+             QStringLiteral("Yes,No,OK,Cancel,Abort,Retry,Ignore,All,NoToAll,YesToAll,Help,Close"));
 }
 
 void TestMessages::plainMessage()

@@ -33,7 +33,10 @@ namespace {
 class PickDatabase
 {
 public:
-    PickDatabase() { connection.open(dir.filePath(QStringLiteral("pick.db"))); }
+    PickDatabase()
+    {
+        connection.open(dir.filePath(QStringLiteral("pick.db")), OpenMode::CreateIfMissing);
+    }
 
     /**
      * Creates `table` with `columns` ("Name" or "Name TYPE"), inserts `rows` in order and

@@ -1,0 +1,43 @@
+#include "settings/invoiceoptions.h"
+
+#include "settings/inifile.h"
+
+#include <QDir>
+
+namespace kvartix {
+
+namespace {
+
+const QString sectionSetup = QStringLiteral("SETUP");
+const QString keyReferenceType = QStringLiteral("VIITETYYPPI");
+const QString keyBankingDay = QStringLiteral("PANKKIPAIVA");
+const QString keyVatRegistered = QStringLiteral("ALVREK");
+
+bool readFlag(const IniFile &file, const QString &key)
+{
+    return file.ReadInteger(sectionSetup, key, 0) == 1;
+}
+
+} // namespace
+
+InvoiceOptions readInvoiceOptions(const Workspace &ws, qlonglong yritysId)
+{
+    const IniFile file(ws.companySettingsPath(yritysId));
+    InvoiceOptions options;
+    options.rfReference = readFlag(file, keyReferenceType);
+    options.dueOnBankingDay = readFlag(file, keyBankingDay);
+    options.vatRegistered = readFlag(file, keyVatRegistered);
+    return options;
+}
+
+void saveInvoiceOptions(Workspace &ws, qlonglong yritysId, const InvoiceOptions &options)
+{
+    ws.settings.invoiceOptions = options;
+    QDir().mkpath(ws.companyFolder(yritysId));
+    IniFile file(ws.companySettingsPath(yritysId));
+    file.WriteInteger(sectionSetup, keyReferenceType, options.rfReference ? 1 : 0);
+    file.WriteInteger(sectionSetup, keyBankingDay, options.dueOnBankingDay ? 1 : 0);
+    file.WriteInteger(sectionSetup, keyVatRegistered, options.vatRegistered ? 1 : 0);
+}
+
+} // namespace kvartix

@@ -1,0 +1,35 @@
+#include "storage/currentrowguard.h"
+
+#include "storage/dataset.h"
+
+namespace kvartix {
+
+CurrentRowGuard::CurrentRowGuard(DataSet &dataSet, const QString &keyField)
+    : m_dataSet(dataSet), m_keyField(keyField)
+{
+    if (m_dataSet.recNo() > 0)
+        m_key = m_dataSet.value(m_keyField);
+}
+
+CurrentRowGuard::~CurrentRowGuard()
+{
+    try {
+        restore();
+    } catch (...) {
+        // A destructor must not throw; the data set then stays where it stands.
+    }
+}
+
+void CurrentRowGuard::restore()
+{
+    if (m_released || !m_key.isValid() || m_dataSet.isEmpty())
+        return;
+    for (int row = 1; row <= m_dataSet.recordCount(); ++row) {
+        if (m_dataSet.valueAt(row, m_keyField) == m_key) {
+            m_dataSet.setRecNo(row);
+            return;
+        }
+    }
+}
+
+} // namespace kvartix
