@@ -67,13 +67,14 @@ QString servicePack()
     return {};
 }
 
-QLabel *valueLabel(const QString &accessibleName, QWidget *parent)
+QLabel *valueLabel(const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     // System strings are shown as they are, never read as markup.
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAccessibleName(accessibleName);
+    // No accessible name: a screen reader reads the value itself, the caption after it.
+    label->setAccessibleDescription(caption);
     return label;
 }
 

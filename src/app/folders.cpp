@@ -17,4 +17,11 @@ SystemFolders SystemFolders::fromSystem()
     return folders;
 }
 
+QString dataFolderIn(const QString &sharedDocuments)
+{
+    if (sharedDocuments.isEmpty())
+        return {};
+    return QDir(sharedDocuments).filePath(QStringLiteral("Varnholt Works/Quillbase"));
+}
+
 } // namespace kvartix

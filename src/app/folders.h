@@ -22,4 +22,7 @@ struct SystemFolders
     static SystemFolders fromSystem();
 };
 
+/** The program's data folder in the shared folder (no trailing separator); empty without one. */
+QString dataFolderIn(const QString &sharedDocuments);
+
 } // namespace kvartix

@@ -9,9 +9,39 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace kvartix {
+
+namespace {
+
+/**
+ * Whether the desktop has a program for PDF files. Where the desktop's own tool can't be
+ * asked, it is taken to have one and the opening itself tells.
+ */
+bool desktopOpensPdf()
+{
+#ifdef Q_OS_WIN
+    return true; // the shell's "open" fails, and says so, when nothing opens PDF files
+#else
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return true;
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                          QStringLiteral("application/pdf")});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished();
+        return true;
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#endif
+}
+
+} // namespace
 
 QString programDocumentsFolder(const QString &programFolder)
 {
@@ -35,10 +65,14 @@ ProgramCommands::~ProgramCommands()
 void ProgramCommands::menuOhjeClick()
 {
     const QString path = QDir(m_programFolder).filePath(QStringLiteral("ohje.pdf"));
-    if (QFileInfo(path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    else
+    if (!QFileInfo(path).isFile()) {
         showMessage(QStringLiteral("Ohjetiedosto ei löydy!"));
+        return;
+    }
+    if (!desktopOpensPdf() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        showMessage(QStringLiteral("Koneelle ei ole määritetty ohjelmaa, joka avaa PDF-tiedostot."
+                                   "\rOhje on tiedostossa:\r") +
+                    QDir::toNativeSeparators(path));
 }
 
 void ProgramCommands::menuTietoaohjelmastaClick()

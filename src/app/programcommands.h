@@ -30,7 +30,10 @@ public:
     ProgramCommands(const ProgramCommands &) = delete;
     ProgramCommands &operator=(const ProgramCommands &) = delete;
 
-    /** "Ohje": opens ohje.pdf in the desktop's PDF viewer, or says it is missing. */
+    /**
+     * "Ohje": opens ohje.pdf in the desktop's PDF viewer; says so when the file is missing, or
+     * when the desktop has no program for PDF files, and then where the file is.
+     */
     void menuOhjeClick();
     /** "Versio": the about box. */
     void menuTietoaohjelmastaClick();

@@ -64,8 +64,7 @@ bool StartupSequence::openDataFolder()
         showMessage(QStringLiteral("Jotain meni pieleen! Virhekoodi: ST002"));
         return false;
     }
-    const QString folder =
-        QDir(m_folders.sharedDocuments).filePath(QStringLiteral("Varnholt Works/Quillbase"));
+    const QString folder = dataFolderIn(m_folders.sharedDocuments);
     if (!QDir().mkpath(folder)) {
         showMessage(QStringLiteral("Jotain meni pieleen!  Virhekoodi: ST003"));
         return false;

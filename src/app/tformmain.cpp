@@ -19,14 +19,18 @@
 #include "registers/einvoicecommands.h"
 #include "registers/productcommands.h"
 #include "settings/settingsfiles.h"
+#include "storage/error.h"
 #include "ui/command.h"
 #include "ui/tformselect.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -42,6 +46,42 @@ namespace {
 const QString baseCaption = QStringLiteral("   Laskutus");
 constexpr int designWidth = 863 + 258 + 50;   // the navigator group's right edge + 50
 constexpr int designHeight = 81 + 189 + 20 * 24; // action panel + editors + 20 grid rows
+
+/** A menu caption as the user reads it: without the '&' that marks its Alt key. */
+QString shownCaption(const QAction *action)
+{
+    QStringList parts = action->text().split(QStringLiteral("&&")); // "&&" is a shown '&'
+    for (QString &part : parts)
+        part.remove(QLatin1Char('&'));
+    return parts.join(QLatin1Char('&'));
+}
+
+/**
+ * `wanted` moved and shrunk, if need be, into the free area of the screen it is on; on none of
+ * the screens there now, centred on the primary one. Centred anyway when `centre` is set.
+ */
+QRect keptOnScreen(QRect wanted, bool centre)
+{
+    const QScreen *screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+        centre = true;
+    }
+    if (!screen)
+        return wanted;
+    const QRect area = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(area.size()));
+    if (centre) {
+        wanted.moveCenter(area.center());
+        return wanted;
+    }
+    wanted.moveLeft(qBound(area.left(), wanted.left(), area.right() - wanted.width() + 1));
+    wanted.moveTop(qBound(area.top(), wanted.top(), area.bottom() - wanted.height() + 1));
+    return wanted;
+}
+
+Q_LOGGING_CATEGORY(lcWindow, "kvartix.window")
+
 } // namespace
 
 TformMain::TformMain(const SystemFolders &folders, const QString &programFolder, QWidget *parent)
@@ -68,7 +108,7 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
     m_customers = std::make_unique<CustomerCommands>(m_ws, *this, *m_editor, *m_formSelect);
     m_eInvoice = std::make_unique<EInvoiceCommands>(m_ws, *m_customers);
     m_products = std::make_unique<ProductCommands>(m_ws, *this, *m_editor, *m_formSelect);
-    connect(m_editor.get(), &InvoiceEditor::billingBlockDoubleClicked, this,
+    connect(m_editor.get(), &InvoiceEditor::customerPickRequested, this,
             [this] { runCommand([this] { m_customers->vleLaskuDblClick(); }); });
     connect(m_invoicePage->buttonAddItem, &QPushButton::clicked, this,
             [this] { runCommand([this] { m_products->buttonAddItemClick(); }); });
@@ -104,12 +144,12 @@ void TformMain::FormCreate()
     setFont(QFont(QStringLiteral("Tahoma"), 12));
     setWindowTitle(baseCaption);
     resize(designWidth, designHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    m_invoicePage->layoutColumns(designWidth);
+    m_laidOutWidth = designWidth;
+    restoreWindowPlacement();
 
     buildMenu();
     buildFunctionKeys();
-    m_invoicePage->layoutColumns(designWidth);
 
     statusText = new QLabel(QStringLiteral("Varnholt Works - Laskutusohjelma Kvartix"));
     statusText->setAlignment(Qt::AlignCenter);
@@ -147,105 +187,108 @@ void TformMain::buildMenu()
         return m;
     };
 
-    QMenu *tiedosto = menu(QStringLiteral("Tiedosto"));
-    item(tiedosto, QStringLiteral("Avaa lasku-/lähetekansio"),
+    QMenu *tiedosto = menu(QStringLiteral("&Tiedosto"));
+    item(tiedosto, QStringLiteral("&Avaa lasku-/lähetekansio"),
          [this] { m_output->menuOpenFolderClick(); });
     tiedosto->addSeparator();
-    item(tiedosto, QStringLiteral("Varmuuskopioi…"),
+    item(tiedosto, QStringLiteral("&Varmuuskopioi…"),
          [this] { m_backup->menuVarmuuskopioiClick(); });
-    item(tiedosto, QStringLiteral("Palauta varmuuskopio…"),
+    item(tiedosto, QStringLiteral("&Palauta varmuuskopio…"),
          [this] { m_backup->menuPalautaVarmuuskopioClick(); });
     tiedosto->addSeparator();
-    item(tiedosto, QStringLiteral("Sulje ohjelma"), [this] { menuSuljeohjelmaClick(); });
+    item(tiedosto, QStringLiteral("&Sulje ohjelma"), [this] { menuSuljeohjelmaClick(); });
 
     CompanyCommands &c = *m_companies;
-    QMenu *yritys = menu(QStringLiteral("Laskuttava yritys"));
-    item(yritys, QStringLiteral("Valitse"), [&c] { c.menuYritysValitseClick(); });
+    QMenu *yritys = menu(QStringLiteral("Laskuttava &yritys"));
+    item(yritys, QStringLiteral("&Valitse"), [&c] { c.menuYritysValitseClick(); });
     yritys->addSeparator();
-    item(yritys, QStringLiteral("Näytä tiedot"), [&c] { c.menuYritysShowClick(); });
-    item(yritys, QStringLiteral("Muokkaa"), [&c] { c.menuYritysMuokkaaClick(); });
+    item(yritys, QStringLiteral("&Näytä tiedot"), [&c] { c.menuYritysShowClick(); });
+    item(yritys, QStringLiteral("&Muokkaa"), [&c] { c.menuYritysMuokkaaClick(); });
     yritys->addSeparator();
-    item(yritys, QStringLiteral("Lisää uusi"), [&c] { c.menuYritysUusiClick(); });
-    item(yritys, QStringLiteral("Poista"), [&c] { c.menuPoistaPoistaClick(); });
+    item(yritys, QStringLiteral("&Lisää uusi"), [&c] { c.menuYritysUusiClick(); });
+    item(yritys, QStringLiteral("&Poista"), [&c] { c.menuPoistaPoistaClick(); });
 
     PeriodCommands &p = *m_periods;
-    QMenu *kausi = menu(QStringLiteral("Laskutuskausi"));
-    item(kausi, QStringLiteral("Näytä/Valitse"), [&p] { p.menuValitseKausiClick(); });
+    QMenu *kausi = menu(QStringLiteral("Laskutus&kausi"));
+    item(kausi, QStringLiteral("&Näytä/Valitse"), [&p] { p.menuValitseKausiClick(); });
     kausi->addSeparator();
-    item(kausi, QStringLiteral(" Lisää uusi"), [&p] { p.menuLisääKausiClick(); });
-    item(kausi, QStringLiteral("Poista kausi"), [&p] { p.menuPoistaKausiClick(); });
+    item(kausi, QStringLiteral(" &Lisää uusi"), [&p] { p.menuLisääKausiClick(); });
+    item(kausi, QStringLiteral("&Poista kausi"), [&p] { p.menuPoistaKausiClick(); });
 
     CustomerCommands &a = *m_customers;
-    QMenu *asiakas = menu(QStringLiteral("Asiakas"));
-    item(asiakas, QStringLiteral("Näytä/Valitse"), [&a] { a.menuAsiakasValitseClick(); });
+    QMenu *asiakas = menu(QStringLiteral("&Asiakas"));
+    item(asiakas, QStringLiteral("&Näytä/Valitse"), [&a] { a.menuAsiakasValitseClick(); });
     asiakas->addSeparator();
-    item(asiakas, QStringLiteral("Lisää uusi"), [&a] { a.menuAsiakasUusiClick(); });
-    item(asiakas, QStringLiteral("Muokkaa"), [&a] { a.menuAsiakasMuokkaaClick(); });
-    item(asiakas, QStringLiteral("Poista"), [&a] { a.menuAsiakasPoistaClick(); });
-    item(asiakas, QStringLiteral("Verkkolaskuosoite"),
+    item(asiakas, QStringLiteral("&Lisää uusi"), [&a] { a.menuAsiakasUusiClick(); });
+    item(asiakas, QStringLiteral("&Muokkaa"), [&a] { a.menuAsiakasMuokkaaClick(); });
+    item(asiakas, QStringLiteral("&Poista"), [&a] { a.menuAsiakasPoistaClick(); });
+    item(asiakas, QStringLiteral("&Verkkolaskuosoite"),
          [this] { m_eInvoice->menuAsiakasVerkkolaskuClick(); });
 
     ProductCommands &t = *m_products;
-    QMenu *tuote = menu(QStringLiteral("Tuote"));
-    item(tuote, QStringLiteral("Näytä/Valitse"), [&t] { t.menuTuoteValitseClick(); });
+    QMenu *tuote = menu(QStringLiteral("T&uote"));
+    item(tuote, QStringLiteral("&Näytä/Valitse"), [&t] { t.menuTuoteValitseClick(); });
     tuote->addSeparator();
-    item(tuote, QStringLiteral("Lisää uusi"), [&t] { t.menuTuoteUusiClick(); });
-    item(tuote, QStringLiteral("Muokkaa"), [&t] { t.menuTuoteMuokkaaClick(); });
-    item(tuote, QStringLiteral("Poista"), [&t] { t.menuTuotePoistaClick(); });
+    item(tuote, QStringLiteral("&Lisää uusi"), [&t] { t.menuTuoteUusiClick(); });
+    item(tuote, QStringLiteral("&Muokkaa"), [&t] { t.menuTuoteMuokkaaClick(); });
+    item(tuote, QStringLiteral("&Poista"), [&t] { t.menuTuotePoistaClick(); });
 
     auto documentItem = [this, &item](QMenu *menu, const QString &caption,
                                       std::function<void()> command) {
         documentActions << item(menu, caption, std::move(command));
     };
-    QMenu *lasku = menu(QStringLiteral("Lasku"));
-    documentItem(lasku, QStringLiteral("Esikatsele"),
+    QMenu *lasku = menu(QStringLiteral("&Lasku"));
+    documentItem(lasku, QStringLiteral("&Esikatsele"),
                  [this] { m_output->menuPreviewLaskuClick(); });
-    documentItem(lasku, QStringLiteral("Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
-    documentItem(lasku, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laskuToPdfClick(); });
-    documentItem(lasku, QStringLiteral("Tulosta Finvoice (xml)"),
+    documentItem(lasku, QStringLiteral("&Tulosta"), [this] { m_output->menuPrintLaskuClick(); });
+    documentItem(lasku, QStringLiteral("Tulosta (p&df)"), [this] { m_output->laskuToPdfClick(); });
+    documentItem(lasku, QStringLiteral("Tulosta &Finvoice (xml)"),
                  [this] { m_finvoice->laskuToFinvoiceClick(); });
-    documentItem(lasku, QStringLiteral("Lähetä sähköpostilla"),
+    documentItem(lasku, QStringLiteral("Lähetä &sähköpostilla"),
                  [this] { m_mail->menuEmailLaskuClick(); });
     lasku->addSeparator();
     InvoiceCommands &l = *m_invoices;
-    item(lasku, QStringLiteral("Etsi lasku"), [&l] { l.menuEtsiLaskuClick(); });
+    item(lasku, QStringLiteral("Etsi &lasku"), [&l] { l.menuEtsiLaskuClick(); });
     lasku->addSeparator();
-    item(lasku, QStringLiteral("Poista lasku"), [&l] { l.menuPoistaLaskuClick(); });
-    item(lasku, QStringLiteral("Poista laskurivi"), [&l] { l.menuPoistaLaskuriviClick(); });
+    item(lasku, QStringLiteral("&Poista lasku"), [&l] { l.menuPoistaLaskuClick(); });
+    item(lasku, QStringLiteral("Poista lasku&rivi"), [&l] { l.menuPoistaLaskuriviClick(); });
 
-    QMenu *lahete = menu(QStringLiteral("Lähete"));
-    documentItem(lahete, QStringLiteral("Esikatsele"),
+    QMenu *lahete = menu(QStringLiteral("Lä&hete"));
+    documentItem(lahete, QStringLiteral("&Esikatsele"),
                  [this] { m_output->menuPreviewNoteClick(); });
-    documentItem(lahete, QStringLiteral("Tulosta"), [this] { m_output->menuPrintNoteClick(); });
-    documentItem(lahete, QStringLiteral("Tulosta (pdf)"), [this] { m_output->laheteToPdfClick(); });
+    documentItem(lahete, QStringLiteral("&Tulosta"), [this] { m_output->menuPrintNoteClick(); });
+    documentItem(lahete, QStringLiteral("Tulosta (p&df)"),
+                 [this] { m_output->laheteToPdfClick(); });
     // The delivery note is never mailed: its e-mail item is kept hidden and does nothing.
-    QAction *noteMail = lahete->addAction(QStringLiteral("Lähetä sähköpostilla"));
+    QAction *noteMail = lahete->addAction(QStringLiteral("Lähetä &sähköpostilla"));
     noteMail->setVisible(false);
     noteMail->setEnabled(false);
 
     // A menu of database tools that the program never shows nor enables.
-    QMenu *tietokanta = menu(QStringLiteral("Tietokanta"));
+    QMenu *tietokanta = menu(QStringLiteral("T&ietokanta"));
     tietokanta->menuAction()->setVisible(false);
     tietokanta->menuAction()->setEnabled(false);
 
-    QMenu *asetukset = menu(QStringLiteral("Asetukset"));
-    item(asetukset, QStringLiteral("Kirjoitin"), [this] { m_output->menuPrinterSetupClick(); });
-    item(asetukset, QStringLiteral("Sähköpostin asetukset"),
+    QMenu *asetukset = menu(QStringLiteral("A&setukset"));
+    item(asetukset, QStringLiteral("&Kirjoitin"), [this] { m_output->menuPrinterSetupClick(); });
+    item(asetukset, QStringLiteral("&Sähköpostin asetukset"),
          [this] { m_emailSettings->SahkopostiClick(); });
-    item(asetukset, QStringLiteral("Tulostuksen kieli"), [this] { m_output->menuLanguageClick(); });
-    item(asetukset, QStringLiteral("Oma verkkolaskuosoite"),
+    item(asetukset, QStringLiteral("&Tulostuksen kieli"),
+         [this] { m_output->menuLanguageClick(); });
+    item(asetukset, QStringLiteral("&Oma verkkolaskuosoite"),
          [this] { m_eInvoice->menuOmaVerkkolaskuClick(); });
     asetukset->addSeparator();
-    item(asetukset, QStringLiteral("Lisää logo"), [this] { m_output->menuLisääLogoClick(); });
-    item(asetukset, QStringLiteral("Määritä lisätekstit"), [this] { m_output->menuAddTextClick(); });
+    item(asetukset, QStringLiteral("Lisää &logo"), [this] { m_output->menuLisääLogoClick(); });
+    item(asetukset, QStringLiteral("&Määritä lisätekstit"),
+         [this] { m_output->menuAddTextClick(); });
 
     ProgramCommands &o = *m_program;
-    QMenu *ohjelma = menu(QStringLiteral("Ohjelma"));
-    item(ohjelma, QStringLiteral("Ohje"), [&o] { o.menuOhjeClick(); });
-    item(ohjelma, QStringLiteral("Versio"), [&o] { o.menuTietoaohjelmastaClick(); });
-    item(ohjelma, QStringLiteral("Versiohistoria"), [&o] { o.menuHistoryClick(); });
+    QMenu *ohjelma = menu(QStringLiteral("&Ohjelma"));
+    item(ohjelma, QStringLiteral("&Ohje"), [&o] { o.menuOhjeClick(); });
+    item(ohjelma, QStringLiteral("&Versio"), [&o] { o.menuTietoaohjelmastaClick(); });
+    item(ohjelma, QStringLiteral("Versio&historia"), [&o] { o.menuHistoryClick(); });
     ohjelma->addSeparator();
-    item(ohjelma, QStringLiteral("Eula"), [&o] { o.menuEulaClick(); });
+    item(ohjelma, QStringLiteral("&Eula"), [&o] { o.menuEulaClick(); });
 }
 
 void TformMain::createOutputAndMail(const QString &programFolder)
@@ -299,9 +342,9 @@ void TformMain::buildFunctionKeys()
 {
     const InvoicePage &page = *m_invoicePage;
     const std::pair<Qt::Key, QPushButton *> keys[] = {
-        {Qt::Key_F2, page.buttonUusiLasku},    {Qt::Key_F3, page.buttonTalletaLasku},
+        {Qt::Key_F2, page.buttonUusiLasku},     {Qt::Key_F3, page.buttonTalletaLasku},
         {Qt::Key_F4, page.buttonMuokkaaLaskua}, {Qt::Key_F5, page.buttonAddItem},
-        {Qt::Key_F6, page.buttonTulostaLasku}, {Qt::Key_F7, page.buttonTulostaLahete},
+        {Qt::Key_F6, page.buttonTulostaLasku},  {Qt::Key_F7, page.buttonTulostaLahete},
         {Qt::Key_F8, page.buttonCancel},
     };
     for (const auto &[key, button] : keys) {
@@ -329,10 +372,10 @@ QAction *TformMain::functionKeyAction(int key) const
 QAction *TformMain::menuAction(const QString &menu, const QString &item) const
 {
     for (QAction *top : menuBar()->actions()) {
-        if (top->text() != menu || !top->menu())
+        if (shownCaption(top) != menu || !top->menu())
             continue;
         for (QAction *action : top->menu()->actions())
-            if (action->text() == item)
+            if (shownCaption(action) == item)
                 return action;
     }
     return nullptr;
@@ -364,18 +407,82 @@ void TformMain::closeEvent(QCloseEvent *event)
     // An invoice being written is never dropped without asking.
     bool ended = true;
     runCommand([&] { ended = m_editor->endEdit(); });
-    if (ended)
+    if (ended) {
+        saveWindowPlacement();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TformMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // The widths follow the width the window had before this change.
-    if (event->oldSize().isValid())
-        m_invoicePage->layoutForResize(event->oldSize().width());
+    // The page follows the window's new width; a change of height alone moves nothing.
+    if (event->size().width() != m_laidOutWidth) {
+        m_laidOutWidth = event->size().width();
+        m_invoicePage->layoutForResize(m_laidOutWidth);
+    }
+    placementChanged();
+}
+
+void TformMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    placementChanged();
+}
+
+void TformMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        placementChanged();
+}
+
+QString TformMain::placementFile() const
+{
+    const QString folder = dataFolderIn(m_folders.sharedDocuments);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("setup.ini"));
+}
+
+void TformMain::restoreWindowPlacement()
+{
+    const QString file = placementFile();
+    m_placement = file.isEmpty() ? WindowPlacement() : readWindowPlacement(file);
+    const bool saved = m_placement.isValid();
+    setGeometry(keptOnScreen(saved ? m_placement.geometry : geometry(), !saved));
+    if (m_placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    m_placementTimer = new QTimer(this);
+    m_placementTimer->setSingleShot(true);
+    m_placementTimer->setInterval(1000);
+    connect(m_placementTimer, &QTimer::timeout, this, &TformMain::saveWindowPlacement);
+}
+
+void TformMain::placementChanged()
+{
+    // Written a moment after the user stops dragging, not at every step of the drag.
+    if (isVisible() && m_placementTimer)
+        m_placementTimer->start();
+}
+
+void TformMain::saveWindowPlacement()
+{
+    m_placementTimer->stop();
+    const WindowPlacement now{normalGeometry(), isMaximized()};
+    const QString file = placementFile();
+    // Before the start-up has made the data folder there is nowhere to keep it.
+    if (!now.isValid() || now == m_placement || file.isEmpty() ||
+        !QFileInfo(QFileInfo(file).path()).isDir())
+        return;
+    try {
+        kvartix::saveWindowPlacement(file, now);
+        m_placement = now;
+    } catch (const Error &error) {
+        // Only the window's place is lost; no message in the middle of a drag.
+        qCWarning(lcWindow).noquote() << "Window placement not saved:" << error.message();
+    }
 }
 
 bool TformMain::eventFilter(QObject *watched, QEvent *event)

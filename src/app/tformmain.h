@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/folders.h"
+#include "settings/windowplacement.h"
 #include "storage/workspace.h"
 #include "ui/mainview.h"
 
@@ -12,6 +13,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 
 namespace kvartix {
 
@@ -50,7 +52,7 @@ public:
     InvoiceEditor &editor() { return *m_editor; }
     InvoicePage &invoicePage() { return *m_invoicePage; }
     QMenuBar *mainMenu() const;
-    /** The action behind a menu item, found by its menu's and its own caption. */
+    /** The action behind a menu item, found by its menu's and its own caption, without '&'. */
     QAction *menuAction(const QString &menu, const QString &item) const;
     QAction *functionKeyAction(int key) const;
 
@@ -63,10 +65,15 @@ public:
 
     void menuSuljeohjelmaClick();
 
+    /** Writes the window's size, place and maximised state, when they changed, for next time. */
+    void saveWindowPlacement();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate();
@@ -77,6 +84,11 @@ private:
     /** The menu items that make documents follow the invoice page's state. */
     void updateDocumentActions();
     bool FormKeyDown(QKeyEvent *event);
+    /** The settings file that keeps the window's placement, in the data folder. */
+    QString placementFile() const;
+    /** Size, place and state as last time, kept on a screen that is there now. */
+    void restoreWindowPlacement();
+    void placementChanged();
 
     Workspace m_ws;
     SystemFolders m_folders;
@@ -86,6 +98,9 @@ private:
     QLabel *statusText = nullptr;
     QList<QAction *> laskuActionList;
     QList<QAction *> documentActions;
+    int m_laidOutWidth = 0;      ///< the window width the invoice page was laid out for
+    WindowPlacement m_placement; ///< as read at start or last written
+    QTimer *m_placementTimer = nullptr;
 
     std::unique_ptr<InvoiceEditor> m_editor;
     std::unique_ptr<InvoiceCommands> m_invoices;

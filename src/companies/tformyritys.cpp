@@ -5,6 +5,7 @@
 #include "storage/filenames.h"
 #include "storage/workspace.h"
 #include "ui/messages.h"
+#include "ui/valuelistwidget.h"
 
 #include <QAbstractItemDelegate>
 #include <QRegularExpression>
@@ -66,7 +67,7 @@ void TformYritys::buildInputPanel()
     auto *layout = new QVBoxLayout(inputPanel);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    yritysVLE = new QTableWidget(rowCount, 2, inputPanel);
+    yritysVLE = new ValueListWidget(rowCount, inputPanel);
     yritysVLE->setObjectName(QStringLiteral("yritysVLE"));
     yritysVLE->setAccessibleName(QStringLiteral("Yrityksen tiedot"));
     yritysVLE->setHorizontalHeaderLabels({QStringLiteral("Tieto"), QStringLiteral("Arvo")});

@@ -96,7 +96,8 @@ InvoiceEditor::InvoiceEditor(Workspace &workspace, InvoicePage &page, QObject *p
     connect(m_page.sgLasku, &QTableWidget::itemChanged, this, [this] { sgLaskuChanged(); });
     m_page.sgLasku->installEventFilter(this);
     connect(m_page.vleLasku, &QTableWidget::cellDoubleClicked, this,
-            [this] { emit billingBlockDoubleClicked(); });
+            [this] { emit customerPickRequested(); });
+    m_page.vleLasku->installEventFilter(this);
     connect(m_page.vleTiedot, &QTableWidget::cellClicked, this,
             [this] { runCommand([this] { calcErapaiva(); }); });
     connect(m_page.vleTiedot, &QTableWidget::cellDoubleClicked, this, [this](int row) {
@@ -118,6 +119,16 @@ bool InvoiceEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_page.sgLasku && event->type() == QEvent::KeyPress &&
         sgLaskuKeyPress(static_cast<QKeyEvent *>(event)))
         return true;
+    // Enter on the billing block (no cell being typed in) chooses the customer, as a
+    // double-click does: the keyboard's way to the customer pick list.
+    if (watched == m_page.vleLasku && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            emit customerPickRequested();
+            return true;
+        }
+    }
     if (watched == m_page.laskuDateTime->calendarWidget()->window() &&
         event->type() == QEvent::Hide)
         laskuDateTimeCloseUp();

@@ -106,8 +106,9 @@ public:
 signals:
     /** The state changed, or another invoice (or none) is shown. */
     void stateChanged();
-    /** A double-click on the billing block: the customer pick, in the edit state. */
-    void billingBlockDoubleClicked();
+    /** A double-click on the billing block, or Enter on it: the customer pick, in the edit state.
+     */
+    void customerPickRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

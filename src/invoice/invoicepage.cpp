@@ -239,13 +239,13 @@ void InvoicePage::layoutColumns(int windowWidth)
         sgSumma->setColumnWidth(c, totals.at(c));
 }
 
-void InvoicePage::layoutForResize(int previousWindowWidth)
+void InvoicePage::layoutForResize(int windowWidth)
 {
-    placeEditors(headerEditorWidths(previousWindowWidth));
-    const QList<int> rows = rowGridColumnWidths(rowGridBasis(previousWindowWidth));
+    placeEditors(headerEditorWidths(windowWidth));
+    const QList<int> rows = rowGridColumnWidths(rowGridBasis(windowWidth));
     for (int c = 0; c < rows.size(); ++c)
         sgLasku->setColumnWidth(c, rows.at(c));
-    const QList<int> totals = totalsGridColumnWidths(totalsGridBasis(previousWindowWidth));
+    const QList<int> totals = totalsGridColumnWidths(totalsGridBasis(windowWidth));
     for (int c = 0; c < 4; ++c)
         sgSumma->setColumnWidth(c, totals.at(c));
 }

@@ -37,8 +37,8 @@ public:
 
     /** Sets the grid columns from the window's width (at creation). */
     void layoutColumns(int windowWidth);
-    /** The resize rule: editors and both grids from the window's width before the resize. */
-    void layoutForResize(int previousWindowWidth);
+    /** The resize rule: editors and both grids from the window's width after the resize. */
+    void layoutForResize(int windowWidth);
 
     QWidget *panelActions;
     QLabel *labelKausi;

@@ -14,9 +14,10 @@ QString smtpSentMessage()
     return QStringLiteral("Viesti lähetetty!");
 }
 
-QString smtpFailedMessage()
+QString smtpFailedMessage(SmtpFailure cause)
 {
-    return QStringLiteral("Virheellinen sähköpostiasetus!");
+    // The program writes line breaks of its messages as "\r".
+    return QStringLiteral("Virheellinen sähköpostiasetus!\r") + smtpFailureText(cause);
 }
 
 InvoiceMailValues invoiceMailValues(const DataSet &company, const Lasku &lasku)
@@ -68,7 +69,8 @@ QString bodyText(const QStringList &lines)
 
 } // namespace
 
-SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelivery &delivery)
+SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelivery &delivery,
+                             const std::atomic<bool> *cancel)
 {
     SmtpMessage message;
     message.from = delivery.senderAddress;
@@ -77,7 +79,7 @@ SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelive
     message.subject = QStringLiteral("Lasku ") + delivery.laskunumero;
     message.body = bodyText(delivery.bodyLines);
     message.attachments = QStringList{delivery.pdfPath};
-    return sendSmtpMessage(account, message);
+    return sendSmtpMessage(account, message, cancel);
 }
 
 void sendInvoiceToMailProgram(const InvoiceMailDelivery &delivery, quintptr windowHandle)

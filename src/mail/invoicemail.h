@@ -9,9 +9,12 @@ class DataSet;
 struct Lasku;
 struct Settings;
 
-/** Shown with messageDialog after an SMTP send: information, and error whatever the cause. */
+/**
+ * Shown with messageDialog after an SMTP send: information; or an error, whose second line
+ * tells the cause in plain Finnish.
+ */
 QString smtpSentMessage();
-QString smtpFailedMessage();
+QString smtpFailedMessage(SmtpFailure cause);
 
 /** One invoice e-mail as it leaves the program. */
 struct InvoiceMailDelivery
@@ -34,9 +37,10 @@ SmtpAccount smtpAccount(const Settings &settings);
 /**
  * Sends through SMTP: subject "Lasku " + number, the recipients in To, the blind copies in
  * the envelope only, the PDF as the one attachment. On failure the caller shows
- * smtpFailedMessage(); the next call starts afresh.
+ * smtpFailedMessage(); the next call starts afresh. Blocks until done; `cancel` stops it.
  */
-SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelivery &delivery);
+SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelivery &delivery,
+                             const std::atomic<bool> *cancel = nullptr);
 
 /**
  * Hands the invoice to the user's mail program: subject "Lasku " + number + ".pdf", sender

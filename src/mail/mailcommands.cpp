@@ -2,6 +2,7 @@
 
 #include "billing/lasku.h"
 #include "mail/invoicemail.h"
+#include "mail/sendprogress.h"
 #include "mail/tformemail.h"
 #include "output/outputcommands.h"
 #include "storage/error.h"
@@ -9,6 +10,7 @@
 #include "ui/messages.h"
 #include "ui/modal.h"
 
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -17,7 +19,8 @@ namespace kvartix {
 MailCommands::MailCommands(Workspace &workspace, OutputCommands &output, QWidget *window,
                            QObject *parent)
     : QObject(parent), m_ws(workspace), m_output(output), m_window(window),
-      m_form(std::make_unique<TformEmail>(window))
+      m_form(std::make_unique<TformEmail>(window)),
+      m_progress(std::make_unique<SendProgressDialog>(window))
 {
 }
 
@@ -25,6 +28,10 @@ MailCommands::~MailCommands() = default;
 
 void MailCommands::menuEmailLaskuClick()
 {
+    // While a mail is on its way the window still takes events: no second one is started.
+    if (m_running)
+        return;
+    const QScopedValueRollback running(m_running, true);
     // The stored invoice, not what the editor may hold unsaved, is what goes out.
     const std::optional<Lasku> lasku = m_output.shownLasku();
     if (!lasku)
@@ -55,16 +62,29 @@ void MailCommands::menuEmailLaskuClick()
         sendInvoiceToMailProgram(delivery, m_window ? quintptr(m_window->winId()) : 0);
         break;
     case 1:
-        if (sendInvoiceBySmtp(smtpAccount(m_ws.settings), delivery).sent)
-            messageDialog(smtpSentMessage(), MessageKind::Information, QMessageBox::Ok,
-                          {QStringLiteral("OK")});
-        else
-            messageDialog(smtpFailedMessage(), MessageKind::Error, QMessageBox::Ok,
-                          {QStringLiteral("OK")});
+        sendBySmtp(delivery);
         break;
     default:
         break;
     }
+}
+
+void MailCommands::sendBySmtp(const InvoiceMailDelivery &delivery)
+{
+    const SmtpAccount account = smtpAccount(m_ws.settings);
+    const SmtpResult result =
+        sendWithProgress(*m_progress,
+                         QStringLiteral("Lähetetään lasku %1 osoitteeseen %2…")
+                             .arg(delivery.laskunumero, delivery.recipientText),
+                         [&](const std::atomic<bool> &cancel) {
+                             return sendInvoiceBySmtp(account, delivery, &cancel);
+                         });
+    if (result.sent)
+        messageDialog(smtpSentMessage(), MessageKind::Information, QMessageBox::Ok,
+                      {QStringLiteral("OK")});
+    else if (result.cause != SmtpFailure::Cancelled) // the user who cancelled knows
+        messageDialog(smtpFailedMessage(result.cause), MessageKind::Error, QMessageBox::Ok,
+                      {QStringLiteral("OK")});
 }
 
 } // namespace kvartix

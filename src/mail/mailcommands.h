@@ -12,12 +12,15 @@ class QWidget;
 namespace kvartix {
 
 class OutputCommands;
+class SendProgressDialog;
 class TformEmail;
 class Workspace;
+struct InvoiceMailDelivery;
 
 /**
  * "Lähetä sähköpostilla": the stored invoice that the page shows, as a PDF made just now,
- * mailed to its customer in the print language.
+ * mailed to its customer in the print language. Through SMTP the mail leaves on a thread of
+ * its own while a window with "Peruuta" shows that it goes on.
  */
 class MailCommands : public QObject
 {
@@ -29,14 +32,19 @@ public:
     ~MailCommands() override;
 
     TformEmail &form() const { return *m_form; }
+    SendProgressDialog &progress() const { return *m_progress; }
 
     void menuEmailLaskuClick();
 
 private:
+    void sendBySmtp(const InvoiceMailDelivery &delivery);
+
     Workspace &m_ws;
     OutputCommands &m_output;
     QWidget *m_window;
     std::unique_ptr<TformEmail> m_form;
+    std::unique_ptr<SendProgressDialog> m_progress;
+    bool m_running = false; ///< the command is under way: it is never started a second time
     /** Attachments written outside the PDF folder; the mail program may read them later. */
     std::unique_ptr<QTemporaryDir> m_spareFolder;
 };

@@ -35,15 +35,14 @@ using CurlHandle = std::unique_ptr<CURL, CurlEasyCleanup>;
 using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
 using CurlMime = std::unique_ptr<curl_mime, CurlMimeFree>;
 
-// A server that goes quiet must not hold the window for long.
+// A server that can't be reached must not keep the user waiting for long.
 constexpr long connectTimeoutSeconds = 30;
-constexpr long responseTimeoutSeconds = 60;
-constexpr long stalledSeconds = 60;
 
 /** Ends the attempt; the text is for the log and must never carry a secret. */
 struct SendFailure
 {
     QString reason;
+    SmtpFailure cause = SmtpFailure::Other;
 };
 
 void ensureCurlInitialised()
@@ -54,11 +53,54 @@ void ensureCurlInitialised()
                           QLatin1String(curl_easy_strerror(initialised))};
 }
 
-void check(CURLcode code, const char *what)
+/** The cause of a failed transfer; `errorText` is libcurl's own account of it. */
+SmtpFailure causeOf(CURLcode code, const char *errorText)
+{
+    const QLatin1String detail(errorText);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return SmtpFailure::ServerNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return SmtpFailure::ConnectionRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return SmtpFailure::TimedOut;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return SmtpFailure::CertificateNotTrusted;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+        return SmtpFailure::NoSecureConnection;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return SmtpFailure::LoginRefused;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return SmtpFailure::Cancelled;
+    case CURLE_SEND_ERROR:
+        // The server's refusals of MAIL FROM and RCPT TO come as send errors.
+        if (detail.startsWith(QLatin1String("RCPT failed")))
+            return SmtpFailure::RecipientRefused;
+        if (detail.startsWith(QLatin1String("MAIL failed")))
+            return SmtpFailure::SenderRefused;
+        return SmtpFailure::ConnectionLost;
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return SmtpFailure::ConnectionLost;
+    default:
+        return SmtpFailure::Other;
+    }
+}
+
+void check(CURLcode code, const char *what, const char *errorText = "")
 {
     if (code != CURLE_OK)
         throw SendFailure{QLatin1String(what) + QStringLiteral(": ") +
-                          QLatin1String(curl_easy_strerror(code))};
+                              QLatin1String(curl_easy_strerror(code)),
+                          causeOf(code, errorText)};
+}
+
+/** libcurl's progress callback: a non-zero answer stops the transfer. */
+int stopWhenCancelled(void *cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool> *>(cancel)->load() ? 1 : 0;
 }
 
 template <typename Value>
@@ -81,7 +123,8 @@ QString requireAddress(const QString &entry, const char *role)
     const QString address = envelopeAddress(entry);
     if (address.isEmpty())
         throw SendFailure{QLatin1String(role) + QStringLiteral(" address is not usable: ") +
-                          entry.left(80)};
+                              entry.left(80),
+                          SmtpFailure::AddressNotUsable};
     return address;
 }
 
@@ -98,7 +141,8 @@ QByteArray smtpUrl(const SmtpAccount &account)
     url.setHost(account.host.trimmed(), QUrl::StrictMode);
     url.setPort(account.port);
     if (account.port == 0 || url.host().isEmpty() || !url.isValid())
-        throw SendFailure{QStringLiteral("server host or port is not usable")};
+        throw SendFailure{QStringLiteral("server host or port is not usable"),
+                          SmtpFailure::ServerNotUsable};
     return url.toEncoded();
 }
 
@@ -124,10 +168,12 @@ QByteArray readAttachment(const QString &path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw SendFailure{QStringLiteral("attachment can't be read: ") + path};
+        throw SendFailure{QStringLiteral("attachment can't be read: ") + path,
+                          SmtpFailure::AttachmentUnreadable};
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw SendFailure{QStringLiteral("attachment can't be read: ") + path};
+        throw SendFailure{QStringLiteral("attachment can't be read: ") + path,
+                          SmtpFailure::AttachmentUnreadable};
     return data;
 }
 
@@ -173,7 +219,8 @@ QString trustedAuthoritiesFile(const SmtpAccount &account)
     return qEnvironmentVariable("SSL_CERT_FILE");
 }
 
-void send(const SmtpAccount &account, const SmtpMessage &message, char *errorBuffer)
+void send(const SmtpAccount &account, const SmtpMessage &message, const std::atomic<bool> *cancel,
+          char *errorBuffer)
 {
     ensureCurlInitialised();
 
@@ -185,7 +232,7 @@ void send(const SmtpAccount &account, const SmtpMessage &message, char *errorBuf
     for (const QString &entry : message.bcc)
         bcc.append(requireAddress(entry, "blind-copy"));
     if (to.isEmpty() && bcc.isEmpty())
-        throw SendFailure{QStringLiteral("no recipient")};
+        throw SendFailure{QStringLiteral("no recipient"), SmtpFailure::AddressNotUsable};
 
     CurlHandle curl(curl_easy_init());
     if (!curl)
@@ -200,10 +247,16 @@ void send(const SmtpAccount &account, const SmtpMessage &message, char *errorBuf
     setOption(c, CURLOPT_PROXY, "", "proxy");
     setOption(c, CURLOPT_FRESH_CONNECT, 1L, "fresh connection");
     setOption(c, CURLOPT_FORBID_REUSE, 1L, "no reuse");
-    setOption(c, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds, "timeout");
-    setOption(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseTimeoutSeconds, "timeout");
+    const long timeout = qMax(1, account.timeoutSeconds);
+    setOption(c, CURLOPT_CONNECTTIMEOUT, qMin(connectTimeoutSeconds, timeout), "timeout");
+    setOption(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout, "timeout");
     setOption(c, CURLOPT_LOW_SPEED_LIMIT, 1L, "timeout");
-    setOption(c, CURLOPT_LOW_SPEED_TIME, stalledSeconds, "timeout");
+    setOption(c, CURLOPT_LOW_SPEED_TIME, timeout, "timeout");
+    if (cancel) {
+        setOption(c, CURLOPT_XFERINFOFUNCTION, &stopWhenCancelled, "cancel");
+        setOption(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(cancel), "cancel");
+        setOption(c, CURLOPT_NOPROGRESS, 0L, "cancel");
+    }
 
     // TLS in both modes: STARTTLS is required, never merely tried.
     setOption(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL), "TLS");
@@ -239,14 +292,34 @@ void send(const SmtpAccount &account, const SmtpMessage &message, char *errorBuf
     CurlMime mime = mimeBody(c, message);
     setOption(c, CURLOPT_MIMEPOST, mime.get(), "message");
 
-    check(curl_easy_perform(c), "SMTP");
+    check(curl_easy_perform(c), "SMTP", errorBuffer);
 }
 
-/** Every form in which the password could travel: as typed, and base64 as AUTH sends it. */
-QString withoutPassword(QString text, const SmtpAccount &account)
+/** `text` with each whole-value occurrence of `value` masked. */
+QString maskWholeValue(QString text, const QString &value)
+{
+    static const QString mask = QStringLiteral("********");
+    const auto partOfWord = [&text](qsizetype at) {
+        return at >= 0 && at < text.size() && text.at(at).isLetterOrNumber();
+    };
+    for (qsizetype from = text.indexOf(value); from >= 0; from = text.indexOf(value, from)) {
+        if (partOfWord(from - 1) || partOfWord(from + value.size())) {
+            ++from;
+            continue;
+        }
+        text.replace(from, value.size(), mask);
+        from += mask.size();
+    }
+    return text;
+}
+
+} // namespace
+
+QString maskPassword(const QString &text, const SmtpAccount &account)
 {
     if (account.password.isEmpty())
         return text;
+    // As typed, and base64 as AUTH LOGIN and AUTH PLAIN carry it.
     const QByteArray password = account.password.toUtf8();
     const QByteArray user = account.userName.toUtf8();
     const QByteArray forms[] = {
@@ -255,22 +328,26 @@ QString withoutPassword(QString text, const SmtpAccount &account)
         QByteArray('\0' + user + '\0' + password).toBase64(),
         QByteArray(user + '\0' + user + '\0' + password).toBase64(),
     };
+    QString masked = text;
     for (const QByteArray &form : forms)
-        text.replace(QString::fromUtf8(form), QStringLiteral("********"));
-    return text;
+        masked = maskWholeValue(masked, QString::fromUtf8(form));
+    return masked;
 }
 
-} // namespace
-
-SmtpResult sendSmtpMessage(const SmtpAccount &account, const SmtpMessage &message)
+SmtpResult sendSmtpMessage(const SmtpAccount &account, const SmtpMessage &message,
+                           const std::atomic<bool> *cancel)
 {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     QString failure;
+    SmtpFailure cause = SmtpFailure::Other;
     try {
-        send(account, message, errorBuffer);
-        return {true, {}};
+        if (cancel && cancel->load())
+            throw SendFailure{QStringLiteral("cancelled"), SmtpFailure::Cancelled};
+        send(account, message, cancel, errorBuffer);
+        return {true, SmtpFailure::None, {}};
     } catch (const SendFailure &f) {
         failure = f.reason;
+        cause = f.cause;
         if (errorBuffer[0] != '\0')
             failure += QStringLiteral(" (") + QString::fromUtf8(errorBuffer) + u')';
     } catch (const std::exception &e) {
@@ -278,9 +355,48 @@ SmtpResult sendSmtpMessage(const SmtpAccount &account, const SmtpMessage &messag
     } catch (...) {
         failure = QStringLiteral("unknown failure");
     }
-    failure = withoutPassword(failure, account);
+    failure = maskPassword(failure, account);
     qCWarning(lcSmtp).noquote() << "Sending through" << account.host << "failed:" << failure;
-    return {false, failure};
+    return {false, cause, failure};
+}
+
+QString smtpFailureText(SmtpFailure cause)
+{
+    switch (cause) {
+    case SmtpFailure::None:
+        return {};
+    case SmtpFailure::ServerNotFound:
+        return QStringLiteral("Palvelinta ei löydy. Tarkista palvelimen nimi.");
+    case SmtpFailure::ConnectionRefused:
+        return QStringLiteral("Palvelin ei ottanut yhteyttä vastaan. Tarkista portti.");
+    case SmtpFailure::TimedOut:
+        return QStringLiteral("Palvelin ei vastannut ajoissa.");
+    case SmtpFailure::CertificateNotTrusted:
+        return QStringLiteral("Palvelimen varmenne ei ole luotettava.");
+    case SmtpFailure::NoSecureConnection:
+        return QStringLiteral("Salattu yhteys palvelimeen ei onnistunut. Tarkista suojaus ja "
+                              "portti.");
+    case SmtpFailure::LoginRefused:
+        return QStringLiteral("Palvelin ei hyväksynyt kirjautumista. Tarkista käyttäjätunnus ja "
+                              "salasana.");
+    case SmtpFailure::SenderRefused:
+        return QStringLiteral("Palvelin ei hyväksynyt lähettäjän osoitetta.");
+    case SmtpFailure::RecipientRefused:
+        return QStringLiteral("Palvelin ei hyväksynyt vastaanottajan osoitetta.");
+    case SmtpFailure::ConnectionLost:
+        return QStringLiteral("Yhteys palvelimeen katkesi.");
+    case SmtpFailure::AddressNotUsable:
+        return QStringLiteral("Lähettäjän tai vastaanottajan sähköpostiosoite ei kelpaa.");
+    case SmtpFailure::ServerNotUsable:
+        return QStringLiteral("Palvelimen nimi tai portti ei kelpaa.");
+    case SmtpFailure::AttachmentUnreadable:
+        return QStringLiteral("Laskun PDF-tiedostoa ei voi lukea.");
+    case SmtpFailure::Cancelled:
+        return QStringLiteral("Lähetys peruutettiin.");
+    case SmtpFailure::Other:
+        break;
+    }
+    return QStringLiteral("Lähetys epäonnistui.");
 }
 
 } // namespace kvartix

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace kvartix {
 
@@ -38,6 +39,16 @@ int confirm(const QString &text, const QString &okCaption)
 {
     return messageDialog(text, MessageKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel,
                          {okCaption, QStringLiteral("Peruuta")});
+}
+
+/** The first of `folders` that exists; the home folder when none does. */
+QString firstExistingFolder(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
 }
 
 } // namespace
@@ -129,7 +140,15 @@ void OutputCommands::preview(DocumentKind kind)
     std::function<void()> exporter;
     if (m_ws.settings.printLanguage == PrintLanguage::Finnish)
         exporter = [this, &document, &lasku, kind] {
-            runCommand([&] { writePdf(document, *lasku, kind); });
+            runCommand([&] {
+                // The window gives no sign of its own: the user is told where the file went.
+                const QString written = writePdf(document, *lasku, kind);
+                if (!written.isEmpty())
+                    messageDialog(QStringLiteral("PDF-tiedosto tallennettu:\r") +
+                                      QDir::toNativeSeparators(written),
+                                  MessageKind::Information, QMessageBox::Ok,
+                                  {QStringLiteral("OK")});
+            });
         };
     previewReport(document.report, m_ws.settings.strPrinter, m_dialogParent, exporter);
 }
@@ -198,10 +217,7 @@ void OutputCommands::menuOpenFolderClick()
     form.labelHelp->setText(QStringLiteral("Valitse lasku tai lähete (*.pdf) oikealta"));
     form.buttonOk->setText(QStringLiteral("Avaa"));
     // Before its first PDF a company has no folder of its own yet: its parent is shown.
-    QString folder = m_ws.companyPdfFolder;
-    if (!QFileInfo(folder).isDir())
-        folder = m_ws.laskuPdfFolder;
-    form.showFolder(folder);
+    form.showFolder(firstExistingFolder({m_ws.companyPdfFolder, m_ws.laskuPdfFolder}));
     if (showModal(form) != QDialog::Accepted)
         return;
     const QString file = form.selectedFile();
@@ -253,6 +269,10 @@ void OutputCommands::menuLisääLogoClick()
                        QStringLiteral("Valitse laskun ja lähetteen logo yritykselle: ") + nimiA);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(
+        firstExistingFolder({QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)}));
+    dialog.setNameFilters({QStringLiteral("Kuvat (*.jpg *.jpeg *.png *.bmp *.gif)"),
+                           QStringLiteral("Kaikki tiedostot (*)")});
     if (showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QDir().mkpath(folder);

@@ -17,12 +17,12 @@ namespace kvartix {
 namespace {
 const char *lineLimitProperty = "kvartixLineLimit";
 
-QPlainTextEdit *makeMemo(QWidget *parent, const QString &name, const FontStyle &font, QSize size,
-                         int lineLimit)
+QPlainTextEdit *makeMemo(QWidget *parent, const QString &name, const QString &accessibleName,
+                         const FontStyle &font, QSize size, int lineLimit)
 {
     auto *memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
-    memo->setAccessibleName(name);
+    memo->setAccessibleName(accessibleName);
     // The font of the printed text, so that the user sees the lines as they will print.
     QFont shown = reportFont(font);
     shown.setHintingPreference(QFont::PreferDefaultHinting);
@@ -43,7 +43,6 @@ TformTextInput::TformTextInput(QWidget *parent) : QDialog(parent)
     pcKieli->addTab(makeTab(memoInf_FI, memoAdv_fi, QStringLiteral("FI")), QStringLiteral("FI"));
     pcKieli->addTab(makeTab(memoInf_EN, memoAdv_EN, QStringLiteral("EN")), QStringLiteral("EN"));
     memoAdv_fi->setObjectName(QStringLiteral("memoAdv_fi"));
-    memoAdv_fi->setAccessibleName(QStringLiteral("memoAdv_fi"));
 
     buttonPeruuta = new QPushButton(QStringLiteral("Peruuta"), this);
     buttonTalleta = new QPushButton(QStringLiteral("Talleta"), this);
@@ -66,16 +65,24 @@ QWidget *TformTextInput::makeTab(QPlainTextEdit *&info, QPlainTextEdit *&advert,
                                  const QString &suffix)
 {
     auto *tab = new QWidget;
-    info = makeMemo(tab, QStringLiteral("memoInf_") + suffix, {Typeface::CourierNew, 9, false},
-                    {390, 57}, 3);
+    const QString language =
+        suffix == QLatin1String("FI") ? QStringLiteral("suomeksi") : QStringLiteral("englanniksi");
+    info = makeMemo(tab, QStringLiteral("memoInf_") + suffix,
+                    QStringLiteral("Teksti viitenumeron yläpuolelle, ") + language,
+                    {Typeface::CourierNew, 9, false}, {390, 57}, 3);
     advert = makeMemo(tab, QStringLiteral("memoAdv_") + suffix,
+                      QStringLiteral("Teksti oikeaan alanurkkaan, ") + language,
                       {Typeface::TimesNewRoman, 10, false}, {390, 41}, 2);
+    auto *infoLabel =
+        new QLabel(QStringLiteral("Teksti (1-3 riviä) laskun viitenumeron yläpuolelle:"), tab);
+    infoLabel->setBuddy(info);
+    auto *advertLabel =
+        new QLabel(QStringLiteral("Teksti (1-2 riviä) laskun/lähetteen oikeaan alanurkkaan:"), tab);
+    advertLabel->setBuddy(advert);
     auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Teksti (1-3 riviä) laskun viitenumeron yläpuolelle:"), tab));
+    layout->addWidget(infoLabel);
     layout->addWidget(info);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Teksti (1-2 riviä) laskun/lähetteen oikeaan alanurkkaan:"), tab));
+    layout->addWidget(advertLabel);
     layout->addWidget(advert);
     layout->addStretch();
     return tab;

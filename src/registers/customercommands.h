@@ -37,7 +37,10 @@ public:
     void menuAsiakasUusiClick();
     void menuAsiakasMuokkaaClick();
     void menuAsiakasPoistaClick();
-    /** A double-click on the invoice's billing block: the customer pick, in the edit state. */
+    /**
+     * A double-click on the invoice's billing block, or Enter on it: the customer pick, in the
+     * edit state.
+     */
     void vleLaskuDblClick();
 
 private:

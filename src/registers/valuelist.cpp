@@ -1,5 +1,7 @@
 #include "registers/valuelist.h"
 
+#include "ui/valuelistwidget.h"
+
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -15,7 +17,7 @@ QTableWidget *makeValueList(QWidget *parent, const QStringList &headers, const Q
                             int emptyRows, int keyWidth, int valueWidth)
 {
     const int rows = int(keys.size()) + emptyRows;
-    auto *list = new QTableWidget(rows, 2, parent);
+    auto *list = new ValueListWidget(rows, parent);
     list->setHorizontalHeaderLabels(headers);
     list->verticalHeader()->hide();
     list->setSelectionMode(QAbstractItemView::SingleSelection);

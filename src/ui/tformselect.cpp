@@ -77,7 +77,7 @@ void setCellText(QTableWidget &grid, int row, int column, const QString &text)
 TformSelect::TformSelect(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("formSelect"));
-    setAccessibleName(QStringLiteral("Valinta"));
+    // No accessible name of its own: the window is announced by the caption each caller sets.
     resize(425, 480);
 
     panelSort = new QWidget(this);
@@ -155,7 +155,7 @@ int TformSelect::pick()
     // exec() clears the last result itself; a responder of the modal seam does not.
     setResult(0);
     FormShow();
-    centreOnScreen();
+    placeOnScreen();
     return showModal(*this);
 }
 
@@ -261,14 +261,29 @@ void TformSelect::sgSelectDblClick()
     chooseSelectedRow();
 }
 
+void TformSelect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The window frame is known now: fit the window with it.
+    placeOnScreen();
+}
+
 void TformSelect::keyPressEvent(QKeyEvent *event)
 {
-    // There is no cancel button: only the window's close button ends a pick without a row.
-    if (event->matches(QKeySequence::Cancel)) {
+    // Without the mouse: Enter chooses the selected row, as the button does; Esc cancels.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         event->accept();
+        chooseSelectedRow();
         return;
+    case Qt::Key_Escape:
+        event->accept();
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
 
 int TformSelect::selectedGridRow() const
@@ -306,15 +321,25 @@ void TformSelect::chooseSelectedRow()
     }
 }
 
-void TformSelect::centreOnScreen()
+void TformSelect::placeOnScreen()
 {
     QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QRect area = screen->availableGeometry();
+    // Never wider or taller than the screen's free area: the grid scrolls its columns instead.
+    // The frame around the window is known once it has been shown.
+    const QSize frameExtra = frameGeometry().size() - size();
+    const int maxWidth = area.width() - frameExtra.width();
+    const int maxHeight = area.height() - frameExtra.height();
+    if (width() > maxWidth)
+        setFixedWidth(maxWidth);
+    if (height() > maxHeight)
+        resize(width(), maxHeight);
     QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(area.center());
     move(frame.topLeft());
 }
 

@@ -60,9 +60,10 @@ public:
     void setColumnWidths(const QList<int> &widths);
 
     /**
-     * Fills the dialog from the fields above, centres it on the screen and shows it through
-     * the modal seam. Returns the seam's result: QDialog::Accepted when a row was chosen.
-     * Throws Error when a field of slSelNames is not in the data set.
+     * Fills the dialog from the fields above, centres it on the screen (no larger than the
+     * screen's free area) and shows it through the modal seam. Returns the seam's result:
+     * QDialog::Accepted when a row was chosen. Throws Error when a field of slSelNames is not in
+     * the data set.
      */
     int pick();
 
@@ -75,12 +76,14 @@ public:
     void sgSelectDblClick();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void chooseSelectedRow();
     int selectedGridRow() const;
-    void centreOnScreen();
+    /** Centres the dialog on the screen, made to fit the screen's free area first. */
+    void placeOnScreen();
 };
 
 } // namespace kvartix

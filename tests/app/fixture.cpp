@@ -4,6 +4,7 @@
 #include "companies/tformyritys.h"
 #include "billing/referencenumber.h"
 #include "invoice/invoicepage.h"
+#include "mail/sendprogress.h"
 #include "storage/connection.h"
 #include "storage/schema.h"
 #include "support/modalscript.h"
@@ -53,6 +54,20 @@ void expectPickCancelled(ModalScript &script, const QString &caption)
     script.expect(QStringLiteral("pick list, cancelled"), [&script, caption](QDialog &dialog) {
         pickList(script, dialog, caption);
         dialog.reject();
+        return dialog.result();
+    });
+}
+
+void expectMailSending(ModalScript &script)
+{
+    script.expect(QStringLiteral("sending"), [&script](QDialog &dialog) {
+        auto *progress = qobject_cast<SendProgressDialog *>(&dialog);
+        if (!progress) {
+            script.fail(describe(dialog));
+            return int(QDialog::Rejected);
+        }
+        if (!QTest::qWaitFor([progress] { return progress->hasEnded(); }, 60000))
+            script.fail(QStringLiteral("the send did not end"));
         return dialog.result();
     });
 }

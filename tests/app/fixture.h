@@ -24,6 +24,8 @@ class ModalScript;
 void expectPick(ModalScript &script, const QString &caption, const QString &name);
 /** The pick list with this caption, closed without a choice. */
 void expectPickCancelled(ModalScript &script, const QString &caption);
+/** The window of an SMTP mail on its way, answered by waiting until the send has ended. */
+void expectMailSending(ModalScript &script);
 
 /**
  * A desktop of the program's own in a temporary folder: the system folders, and companies

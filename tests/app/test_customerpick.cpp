@@ -163,19 +163,22 @@ void TestCustomerPick::pickListShowsCustomers()
 
 void TestCustomerPick::choosingWhileEditingFillsBlocks_data()
 {
-    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("how");     // "menu", "double-click" or "Enter" on the block
     QTest::addColumn<bool>("newInvoice"); // false: an invoice opened for editing
     QTest::addColumn<bool>("locked");     // the view state
-    QTest::newRow("menu, invoice edited") << false << false << false;
-    QTest::newRow("menu, new invoice") << false << true << false;
-    QTest::newRow("double-click, invoice edited") << true << false << false;
-    QTest::newRow("double-click, new invoice") << true << true << false;
-    QTest::newRow("double-click, view state") << true << false << true;
+    QTest::newRow("menu, invoice edited") << "menu" << false << false;
+    QTest::newRow("menu, new invoice") << "menu" << true << false;
+    QTest::newRow("double-click, invoice edited") << "double-click" << false << false;
+    QTest::newRow("double-click, new invoice") << "double-click" << true << false;
+    QTest::newRow("double-click, view state") << "double-click" << false << true;
+    QTest::newRow("Enter, invoice edited") << "Enter" << false << false;
+    QTest::newRow("Enter, new invoice") << "Enter" << true << false;
+    QTest::newRow("Enter, view state") << "Enter" << false << true;
 }
 
 void TestCustomerPick::choosingWhileEditingFillsBlocks()
 {
-    QFETCH(bool, doubleClick);
+    QFETCH(QString, how);
     QFETCH(bool, newInvoice);
     QFETCH(bool, locked);
     const QVariantHash customer = fullCustomer(2, QStringLiteral("Valittu"));
@@ -189,9 +192,28 @@ void TestCustomerPick::choosingWhileEditingFillsBlocks()
     const QStringList typed = invoiceBlocks(page);
 
     ModalScript script;
-    if (!locked)
+    if (locked) {
+        // Nothing to show.
+    } else if (how == QLatin1String("Enter")) {
+        // The keyboard all the way: the row is chosen in the pick list with Enter too.
+        script.expect(QStringLiteral("pick by Enter"), [&](QDialog &dialog) {
+            auto *pick = qobject_cast<TformSelect *>(&dialog);
+            if (!pick || pick->windowTitle() != pickCaption) {
+                script.fail(describe(dialog));
+                return int(QDialog::Rejected);
+            }
+            QTest::keyClick(pick->sgSelect, Qt::Key_Down);
+            QTest::keyClick(pick->sgSelect, Qt::Key_Return);
+            return dialog.result();
+        });
+    } else {
         expectPick(script, pickCaption, QStringLiteral("Valittu LaskuNimiA"));
-    if (doubleClick) {
+    }
+    if (how == QLatin1String("Enter")) {
+        QTableWidget *billing = page.vleLasku;
+        billing->setCurrentCell(2, 1);
+        QTest::keyClick(billing, Qt::Key_Return);
+    } else if (how == QLatin1String("double-click")) {
         // A real double-click, through the window, on the value of the address row: a click
         // opens no cell editor there, so the double-click reaches the block.
         office.window->show();

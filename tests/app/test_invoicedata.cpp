@@ -374,6 +374,7 @@ void TestInvoiceData::mailCarriesThePdfJustMade()
         QStringLiteral("Peruuta"));
     script.expect(QStringLiteral("preview"),
                   [](QDialog &dialog) { return pressButton(dialog, QStringLiteral("Lähetä")); });
+    expectMailSending(script);
     script.expectMessage(QStringLiteral("Tiedoksi"), QStringLiteral("Viesti lähetetty!"),
                          QStringLiteral("OK"));
     runMenu(*m_window, QStringLiteral("Lasku"), QStringLiteral("Lähetä sähköpostilla"));

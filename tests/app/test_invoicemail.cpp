@@ -3,13 +3,18 @@
 #include "../mail/smtptestserver.h"
 #include "app/tformmain.h"
 #include "invoice/invoiceeditor.h"
+#include "mail/sendprogress.h"
 #include "mail/tformemail.h"
 #include "support/modalscript.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,8 +46,10 @@ class TestInvoiceMail : public QObject
 private slots:
     void initTestCase();
     void sendsThePreviewedTextAndThePdf();
-    void failureShowsOneMessage();
+    void failureTellsTheCause();
     void cancelledPreviewSendsNothing();
+    void sendRunsBesideTheWindow_data();
+    void sendRunsBesideTheWindow();
 
 private:
     void start();
@@ -128,6 +135,7 @@ void TestInvoiceMail::sendsThePreviewedTextAndThePdf()
         form->setLines(edited);
         return pressButton(dialog, QStringLiteral("Lähetä"));
     });
+    expectMailSending(script);
     script.expectMessage(QStringLiteral("Tiedoksi"), QStringLiteral("Viesti lähetetty!"),
                          QStringLiteral("OK"));
     send();
@@ -155,7 +163,7 @@ void TestInvoiceMail::sendsThePreviewedTextAndThePdf()
     QVERIFY(QFile::exists(m_window->workspace().companyPdfFolder + QStringLiteral("18001.pdf")));
 }
 
-void TestInvoiceMail::failureShowsOneMessage()
+void TestInvoiceMail::failureTellsTheCause()
 {
     start();
     SmtpTestServer server(m_dir.filePath(QStringLiteral("spool-fail")),
@@ -165,7 +173,11 @@ void TestInvoiceMail::failureShowsOneMessage()
     ModalScript script;
     script.expect(QStringLiteral("preview"),
                   [](QDialog &dialog) { return pressButton(dialog, QStringLiteral("Lähetä")); });
-    script.expectMessage(QStringLiteral("Virhe"), QStringLiteral("Virheellinen sähköpostiasetus!"),
+    expectMailSending(script);
+    // The setting is wrong, and the second line tells which: never the password itself.
+    script.expectMessage(QStringLiteral("Virhe"),
+                         QStringLiteral("Virheellinen sähköpostiasetus!\rPalvelin ei hyväksynyt "
+                                        "kirjautumista. Tarkista käyttäjätunnus ja salasana."),
                          QStringLiteral("OK"));
     send();
     QVERIFY2(script.ok(), script.report());
@@ -186,6 +198,73 @@ void TestInvoiceMail::cancelledPreviewSendsNothing()
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(server.messages().size(), 0);
     QCOMPARE(server.logins().size(), 0);
+}
+
+void TestInvoiceMail::sendRunsBesideTheWindow_data()
+{
+    QTest::addColumn<double>("stall"); // how long the server keeps the connection waiting
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("a slow server") << 1.5 << false;
+    QTest::newRow("cancelled") << 60.0 << true;
+}
+
+void TestInvoiceMail::sendRunsBesideTheWindow()
+{
+    QFETCH(double, stall);
+    QFETCH(bool, cancel);
+    start();
+    SmtpServerFaults faults;
+    faults.stallSeconds = stall;
+    SmtpTestServer server(m_dir.filePath(QStringLiteral("spool-slow-%1").arg(cancel)),
+                          SmtpTestServer::Mode::StartTls, m_certificate, user, password, faults);
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    useServer(server, password);
+
+    qint64 stopping = -1;
+    ModalScript script;
+    script.expect(QStringLiteral("preview"),
+                  [](QDialog &dialog) { return pressButton(dialog, QStringLiteral("Lähetä")); });
+    script.expect(QStringLiteral("sending"), [&](QDialog &dialog) {
+        auto *progress = qobject_cast<SendProgressDialog *>(&dialog);
+        if (!progress) {
+            script.fail(describe(dialog));
+            return int(QDialog::Rejected);
+        }
+        if (progress->windowTitle() != QStringLiteral("Sähköposti") ||
+            progress->labelStatus->text() !=
+                QStringLiteral("Lähetetään lasku 18001 osoitteeseen asiakas@example.test…") ||
+            progress->progressBusy->maximum() != 0 || !progress->buttonCancel->isEnabled())
+            script.fail(QStringLiteral("shown: ") + progress->labelStatus->text());
+        // The mail is on its way beside the window, whose events go on meanwhile...
+        if (progress->hasEnded())
+            script.fail(QStringLiteral("sent before the window was shown"));
+        QTest::qWait(300);
+        if (progress->hasEnded())
+            script.fail(QStringLiteral("the server did not keep it waiting"));
+        // ...but they start no second mail.
+        send();
+        if (cancel) {
+            QElapsedTimer timer;
+            timer.start();
+            pressButton(dialog, QStringLiteral("Peruuta"));
+            if (progress->labelStatus->text() != QStringLiteral("Lähetystä peruutetaan…") ||
+                progress->buttonCancel->isEnabled())
+                script.fail(QStringLiteral("cancelling: ") + progress->labelStatus->text());
+            if (QTest::qWaitFor([progress] { return progress->hasEnded(); }, 10000))
+                stopping = timer.elapsed();
+        } else if (!QTest::qWaitFor([progress] { return progress->hasEnded(); }, 30000)) {
+            script.fail(QStringLiteral("the send did not end"));
+        }
+        return dialog.result();
+    });
+    if (!cancel)
+        script.expectMessage(QStringLiteral("Tiedoksi"), QStringLiteral("Viesti lähetetty!"),
+                             QStringLiteral("OK"));
+    send();
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(server.messages().size(), cancel ? 0 : 1);
+    if (cancel)
+        QVERIFY2(stopping >= 0 && stopping < 5000, qPrintable(QString::number(stopping)));
 }
 
 QTEST_MAIN(TestInvoiceMail)

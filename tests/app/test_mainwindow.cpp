@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,10 +29,13 @@ class TestMainWindow : public QObject
 
 private slots:
     void menuStructure();
+    void everyMenuItemHasItsOwnAltKey();
     void frame();
     void columnWidths_data();
     void columnWidths();
-    void resizeUsesThePreviousWidth();
+    void resizeUsesTheNewWidth();
+    void placementIsKeptForNextTime_data();
+    void placementIsKeptForNextTime();
     void functionKeysActOnlyInTheirState();
     void shiftKeysBrowseInvoices();
     void qtDialogsSpeakFinnish();
@@ -57,20 +62,50 @@ void TestMainWindow::menuStructure()
         "Asetukset: Kirjoitin | Sähköpostin asetukset | Tulostuksen kieli | Oma "
         "verkkolaskuosoite | - | Lisää logo | Määritä lisätekstit",
         "Ohjelma: Ohje | Versio | Versiohistoria | - | Eula"};
+    // The captions as the user reads them: the '&' before the Alt key's letter isn't shown.
+    const auto caption = [](const QAction *action) { return action->text().remove(u'&'); };
     QStringList actual;
     for (QAction *top : window.mainMenu()->actions()) {
         QStringList items;
         for (QAction *item : top->menu()->actions())
-            items << (item->isSeparator()                         ? QStringLiteral("-")
-                      : item->isVisible() && item->isEnabled() ? item->text()
-                                                               : "(hidden, disabled) " + item->text());
+            items << (item->isSeparator() ? QStringLiteral("-")
+                      : item->isVisible() && item->isEnabled()
+                          ? caption(item)
+                          : "(hidden, disabled) " + caption(item));
         QString prefix;
         if (!top->isVisible() || !top->isEnabled())
             prefix = QStringLiteral("(hidden, disabled) ");
-        actual << prefix + top->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
+        actual << prefix + caption(top) + QStringLiteral(": ") + items.join(QStringLiteral(" | "));
     }
     QCOMPARE(actual, expected);
     QCOMPARE(window.mainMenu()->font().pointSize(), 10);
+    QVERIFY(window.menuAction(QStringLiteral("Lasku"), QStringLiteral("Tulosta (pdf)")));
+    QVERIFY(window.menuAction(QStringLiteral("Laskutuskausi"), QStringLiteral(" Lisää uusi")));
+}
+
+void TestMainWindow::everyMenuItemHasItsOwnAltKey()
+{
+    Desktop desktop;
+    TformMain window(desktop.folders, QString());
+    // The menu bar and each menu: every item has a letter of its own within its menu.
+    QList<std::pair<QString, QList<QAction *>>> menus{
+        {QStringLiteral("menu bar"), window.mainMenu()->actions()}};
+    for (QAction *top : window.mainMenu()->actions())
+        menus.append({top->text(), top->menu()->actions()});
+    for (const auto &[name, actions] : std::as_const(menus)) {
+        QHash<QKeySequence, QString> taken;
+        for (const QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            QVERIFY2(!key.isEmpty(),
+                     qPrintable(name + QStringLiteral(": no Alt key: ") + action->text()));
+            QVERIFY2(action->text().count(u'&') == 1, qPrintable(action->text()));
+            QVERIFY2(!taken.contains(key), qPrintable(name + QStringLiteral(": ") + action->text() +
+                                                      QStringLiteral(" and ") + taken.value(key)));
+            taken.insert(key, action->text());
+        }
+    }
 }
 
 void TestMainWindow::frame()
@@ -103,12 +138,12 @@ void TestMainWindow::columnWidths_data()
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QList<int>>("totals");
     QTest::addColumn<QList<int>>("editors");
-    QTest::newRow("design width") << 1171 << QList<int>{58, 117, 244, 58, 117, 117, 58, 117, 117, 117}
+    QTest::newRow("design width") << 1171
+                                  << QList<int>{58, 117, 244, 58, 117, 117, 58, 117, 117, 117}
                                   << QList<int>{773, 117, 117, 117, 135, 135}
                                   << QList<int>{418, 313, 418};
     QTest::newRow("narrow") << 800 << QList<int>{40, 80, 150, 40, 80, 80, 40, 80, 80, 80}
-                            << QList<int>{513, 80, 80, 80, 135, 135}
-                            << QList<int>{283, 212, 283};
+                            << QList<int>{513, 80, 80, 80, 135, 135} << QList<int>{283, 212, 283};
 }
 
 void TestMainWindow::columnWidths()
@@ -122,7 +157,7 @@ void TestMainWindow::columnWidths()
     QCOMPARE(headerEditorWidths(width), editors);
 }
 
-void TestMainWindow::resizeUsesThePreviousWidth()
+void TestMainWindow::resizeUsesTheNewWidth()
 {
     Desktop desktop;
     TformMain window(desktop.folders, QString());
@@ -131,14 +166,84 @@ void TestMainWindow::resizeUsesThePreviousWidth()
     InvoicePage &page = window.invoicePage();
     QCOMPARE(page.sgLasku->columnWidth(2), 244);
     window.resize(1400, 750);
-    // The header editors follow the width before the drag: 4/11, 3/11, 4/11 of 1171 − 20.
-    QCOMPARE(page.vleLasku->width(), 418);
-    QCOMPARE(page.vleTiedot->width(), 313);
-    QCOMPARE(page.vleLähete->width(), 418);
-    QCOMPARE(page.sgLasku->columnWidth(0), (1171 - 12) * 5 / 100);
-    QCOMPARE(page.sgSumma->columnWidth(0), (1171 - 9) - (1171 - 9) * 30 / 100 - 47);
-    window.resize(1000, 750);
+    // The header editors take 4/11, 3/11 and 4/11 of the new width less 20.
     QCOMPARE(page.vleLasku->width(), (1400 - 20) * 4 / 11);
+    QCOMPARE(page.vleTiedot->width(), (1400 - 20) * 3 / 11);
+    QCOMPARE(page.vleLähete->width(), (1400 - 20) * 4 / 11);
+    QCOMPARE(page.sgLasku->columnWidth(0), (1400 - 12) * 5 / 100);
+    QCOMPARE(page.sgSumma->columnWidth(0), (1400 - 9) - (1400 - 9) * 30 / 100 - 47);
+    window.resize(1000, 750);
+    QCOMPARE(page.vleLasku->width(), (1000 - 20) * 4 / 11);
+    QCOMPARE(page.sgLasku->columnWidth(9), (1000 - 12) * 10 / 100);
+}
+
+void TestMainWindow::placementIsKeptForNextTime_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QString>("saved"); // the [WINDOW] section as the file holds it, if any
+    QTest::addColumn<QRect>("restored");
+    QTest::addColumn<bool>("restoredMaximized");
+
+    const QRect moved(40, 60, 1300, 800);
+    QTest::newRow("moved and resized") << moved << false << QString() << moved << false;
+    QTest::newRow("maximised keeps its normal size") << moved << true << QString() << moved << true;
+    // Saved on a screen that is no longer there, larger than this one: centred and shrunk.
+    QTest::newRow("off every screen")
+        << QRect() << false << "LEFT=5000\nTOP=4000\nWIDTH=2500\nHEIGHT=900\nMAXIMIZED=0\n"
+        << QRect((1920 - 1920) / 2, (1080 - 900) / 2, 1920, 900) << false;
+    QTest::newRow("partly off the screen")
+        << QRect() << false << "LEFT=1500\nTOP=-50\nWIDTH=800\nHEIGHT=600\nMAXIMIZED=0\n"
+        << QRect(1920 - 800, 0, 800, 600) << false;
+    QTest::newRow("damaged: the design size, centred")
+        << QRect() << false << "LEFT=10\nTOP=10\nWIDTH=-3\nHEIGHT=leveä\n"
+        << QRect((1920 - 1171) / 2, (1080 - 750) / 2, 1171, 750) << false;
+}
+
+void TestMainWindow::placementIsKeptForNextTime()
+{
+    QFETCH(QRect, geometry);
+    QFETCH(bool, maximized);
+    QFETCH(QString, saved);
+    QFETCH(QRect, restored);
+    QFETCH(bool, restoredMaximized);
+    Desktop desktop;
+    QDir().mkpath(desktop.dataFolder());
+    const QString settings = desktop.dataFolder() + QStringLiteral("setup.ini");
+    if (saved.isEmpty()) {
+        // Another setting in the file stays as it is.
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[PRINTER]\nNAME=Kirjoitin\n");
+        file.close();
+        TformMain window(desktop.folders, QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setGeometry(geometry);
+        if (maximized)
+            window.showMaximized();
+        QTRY_COMPARE(window.isMaximized(), maximized);
+        QVERIFY(window.close());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.startsWith("[PRINTER]\nNAME=Kirjoitin\n") && text.contains("[WINDOW]"),
+                 text.constData());
+    } else {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[WINDOW]\n" + saved.toUtf8());
+    }
+
+    TformMain next(desktop.folders, QString());
+    QCOMPARE(next.normalGeometry(), restored);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QTRY_COMPARE(next.isMaximized(), restoredMaximized);
+    // The invoice page is laid out for the width the window opened with (the design width
+    // keeps the page as designed).
+    const int width = next.width();
+    if (width != 1171)
+        QCOMPARE(next.invoicePage().vleLasku->width(), (width - 20) * 4 / 11);
 }
 
 void TestMainWindow::functionKeysActOnlyInTheirState()

@@ -11,6 +11,7 @@
 #include "ui/command.h"
 #include "ui/messages.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -185,6 +187,20 @@ void TestProgramDocuments::aboutBoxShowsProgramAndSystem()
              {"labelVersion", "labelSupport", "labelRights", "labelOsDescription", "labelPlatform",
               "labelVersionNumber", "labelServicePack"})
             shown[QString::fromLatin1(name)] = labelText(dialog, name);
+        // A screen reader announces each value by the value itself, its caption after it.
+        QStringList announced;
+        for (const auto &[name, caption] : {std::pair{"labelVersion", "Versio:"},
+                                            {"labelSupport", "Tuki:"},
+                                            {"labelOsDescription", "Käyttöjärjestelmä"},
+                                            {"labelVersionNumber", "Version number:"}}) {
+            auto *label = dialog.findChild<QLabel *>(QString::fromLatin1(name));
+            QAccessibleInterface *reader =
+                label ? QAccessible::queryAccessibleInterface(label) : nullptr;
+            if (!reader || reader->text(QAccessible::Name) != label->text() ||
+                reader->text(QAccessible::Description) != QString::fromUtf8(caption))
+                announced << (reader ? reader->text(QAccessible::Name) : QString::fromLatin1(name));
+        }
+        shown[QStringLiteral("announced wrongly")] = announced.join(u", ");
         auto *emblem = dialog.findChild<QLabel *>(QStringLiteral("imageEmblem"));
         const QPixmap picture = emblem ? emblem->pixmap() : QPixmap();
         shown[QStringLiteral("emblem")] =
@@ -205,6 +221,7 @@ void TestProgramDocuments::aboutBoxShowsProgramAndSystem()
     QVERIFY(!shown[QStringLiteral("labelRights")].isEmpty());
     QCOMPARE(shown[QStringLiteral("emblem")], QStringLiteral("57x57"));
     QCOMPARE(shown[QStringLiteral("default")], QStringLiteral("OK"));
+    QCOMPARE(shown[QStringLiteral("announced wrongly")], QString());
 
     QCOMPARE(shown[QStringLiteral("labelOsDescription")], QSysInfo::prettyProductName());
     QVERIFY(!shown[QStringLiteral("labelOsDescription")].isEmpty());
@@ -249,16 +266,32 @@ void TestProgramDocuments::aboutBoxIsRefilledAtEveryShowing()
 void TestProgramDocuments::manual_data()
 {
     QTest::addColumn<QString>("present");
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("manual beside the program") << "file" << true;
-    QTest::newRow("no manual") << "" << false;
-    QTest::newRow("a folder named ohje.pdf") << "folder" << false;
+    // What the desktop's xdg-mime names for PDF files; "-": the desktop has no xdg-mime.
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<QString>("message"); // "": the manual is opened
+    const QString noViewer = QStringLiteral(
+        "Koneelle ei ole määritetty ohjelmaa, joka avaa PDF-tiedostot.\rOhje on tiedostossa:\r");
+    QTest::newRow("manual beside the program") << "file"
+                                               << "org.gnome.Evince.desktop"
+                                               << "";
+    QTest::newRow("no PDF viewer") << "file"
+                                   << "" << noViewer;
+    QTest::newRow("desktop that can't be asked") << "file"
+                                                 << "-"
+                                                 << "";
+    QTest::newRow("no manual") << ""
+                               << "org.gnome.Evince.desktop"
+                               << "Ohjetiedosto ei löydy!";
+    QTest::newRow("a folder named ohje.pdf") << "folder"
+                                             << "org.gnome.Evince.desktop"
+                                             << "Ohjetiedosto ei löydy!";
 }
 
 void TestProgramDocuments::manual()
 {
     QFETCH(QString, present);
-    QFETCH(bool, opened);
+    QFETCH(QString, viewer);
+    QFETCH(QString, message);
     QTemporaryDir programFolder;
     QVERIFY(programFolder.isValid());
     const QString path = programFolder.filePath(QStringLiteral("ohje.pdf"));
@@ -267,16 +300,32 @@ void TestProgramDocuments::manual()
     else if (present == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
 
+    // The desktop's xdg-mime, as a stand-in on PATH that names the PDF viewer.
+    QTemporaryDir tools;
+    QVERIFY(tools.isValid());
+    const QByteArray path0 = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path0); });
+    if (viewer != QLatin1String("-")) {
+        const QString xdgMime = tools.filePath(QStringLiteral("xdg-mime"));
+        writeBytes(xdgMime, "#!/bin/sh\n[ \"$*\" = \"query default application/pdf\" ] && echo " +
+                                viewer.toUtf8() + "\n");
+        QFile::setPermissions(xdgMime, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH",
+            QFile::encodeName(tools.path()) + (viewer == QLatin1String("-") ? "" : ":" + path0));
+
     UrlRecorder desktop;
     ModalScript script;
-    if (!opened)
-        script.expectPlain(QStringLiteral("Ohjetiedosto ei löydy!"));
+    if (!message.isEmpty())
+        // A message that ends in a line break goes on with where the manual is.
+        script.expectPlain(message.endsWith(u'\r') ? message + QDir::toNativeSeparators(path)
+                                                   : message);
 
     ProgramCommands commands(programFolder.path(), nullptr);
     commands.menuOhjeClick();
 
     QVERIFY2(script.ok(), script.report());
-    if (opened)
+    if (message.isEmpty())
         QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     else
         QVERIFY(desktop.opened.isEmpty());

@@ -4,6 +4,9 @@ Prints "READY <port>" once it listens. Every message it accepts becomes one JSON
 spool folder (envelope, raw message and its parts as this module's own parser reads them);
 every AUTH attempt becomes one line of auth.jsonl. It stops when its standard input closes,
 or after --lifetime seconds at the latest.
+
+--stall SECONDS keeps each connection waiting that long before the answer to its first EHLO,
+as a slow or stuck server does; --refuse ADDRESS refuses that recipient with 550.
 """
 
 import argparse
@@ -29,9 +32,24 @@ def write_atomically(path, text):
 
 
 class Recorder:
-    def __init__(self, spool):
+    def __init__(self, spool, stall=0.0, refused=()):
         self.spool = spool
         self.count = 0
+        self.stall = stall
+        self.refused = {address.lower() for address in refused}
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname
+        if self.stall and not getattr(session, "stalled", False):
+            session.stalled = True
+            await asyncio.sleep(self.stall)
+        return responses
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.refused:
+            return "550 5.1.1 No such user here"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         raw = envelope.original_content or envelope.content
@@ -84,7 +102,7 @@ async def serve(args):
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
 
-    recorder = Recorder(args.spool)
+    recorder = Recorder(args.spool, args.stall, args.refuse)
     authenticator = Authenticator(args.spool, args.user, args.password)
     # In "plain" mode the server offers AUTH without TLS, so a client that fell back to
     # a plain log-in would show up in auth.jsonl.
@@ -123,6 +141,8 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--spool", required=True)
     parser.add_argument("--lifetime", type=float, default=120.0)
+    parser.add_argument("--stall", type=float, default=0.0)
+    parser.add_argument("--refuse", action="append", default=[])
     args = parser.parse_args()
     # The failures that the tests provoke would fill their output with tracebacks.
     warnings.simplefilter("ignore")

@@ -51,7 +51,7 @@ TestCertificate makeSelfSignedCertificate(const QString &folder, const QString &
 }
 
 SmtpTestServer::SmtpTestServer(const QString &folder, Mode mode, const TestCertificate &certificate,
-                               const QString &user, const QString &password)
+                               const QString &user, const QString &password, const Faults &faults)
     : m_spool(folder)
 {
     QDir().mkpath(m_spool);
@@ -71,6 +71,10 @@ SmtpTestServer::SmtpTestServer(const QString &folder, Mode mode, const TestCerti
         arguments << QStringLiteral("--cert") << certificate.certificateFile
                   << QStringLiteral("--key") << certificate.keyFile;
     }
+    if (faults.stallSeconds > 0)
+        arguments << QStringLiteral("--stall") << QString::number(faults.stallSeconds);
+    for (const QString &recipient : faults.refusedRecipients)
+        arguments << QStringLiteral("--refuse") << recipient;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Debian's own interpreter: the first python3 on PATH may lack aiosmtpd.
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace kvartix::test {
 
@@ -21,6 +22,15 @@ struct TestCertificate
 TestCertificate makeSelfSignedCertificate(const QString &folder, const QString &name,
                                           const QString &subjectAltName, QString *error);
 
+/** How the test SMTP server misbehaves, when asked to. */
+struct SmtpServerFaults
+{
+    /** Each connection waits this long for the answer to its first EHLO. */
+    double stallSeconds = 0;
+    /** Recipients refused with 550. */
+    QStringList refusedRecipients;
+};
+
 /**
  * The aiosmtpd server of smtp_test_server.py on 127.0.0.1, on a port of its own choice. It
  * records what it receives in a folder of its own; it stops when this object goes, and by
@@ -31,8 +41,10 @@ class SmtpTestServer
 public:
     enum class Mode { StartTls, ImplicitTls, NoTls };
 
+    using Faults = SmtpServerFaults;
+
     SmtpTestServer(const QString &folder, Mode mode, const TestCertificate &certificate,
-                   const QString &user, const QString &password);
+                   const QString &user, const QString &password, const Faults &faults = {});
     ~SmtpTestServer();
     SmtpTestServer(const SmtpTestServer &) = delete;
     SmtpTestServer &operator=(const SmtpTestServer &) = delete;

@@ -2,11 +2,14 @@
 #include "smtptestserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace kvartix;
 using namespace kvartix::test;
@@ -83,7 +86,10 @@ private slots:
     void delivers();
     void failsAndDeliversNothing_data();
     void failsAndDeliversNothing();
+    void cancelStopsAStalledSend();
     void nextSendAfterFailureCarriesOnlyItsOwnPdf();
+    void passwordMaskedOnlyAsAWholeValue_data();
+    void passwordMaskedOnlyAsAWholeValue();
     void textNeverBecomesACommandOrHeader_data();
     void textNeverBecomesACommandOrHeader();
 
@@ -287,7 +293,11 @@ enum class Fault {
     OtherHostsCertificate,
     NoTrustGiven,
     NoStartTls,
-    MissingAttachment
+    MissingAttachment,
+    UnknownHost,
+    ClosedPort,
+    SilentServer,
+    RefusedRecipient
 };
 Q_DECLARE_METATYPE(Fault)
 
@@ -296,24 +306,45 @@ void TestSmtp::failsAndDeliversNothing_data()
     QTest::addColumn<SmtpTestServer::Mode>("mode");
     QTest::addColumn<SmtpSecurity>("security");
     QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("cause"); // the message's second line
 
     using Mode = SmtpTestServer::Mode;
+    const QString login = QStringLiteral(
+        "Palvelin ei hyväksynyt kirjautumista. Tarkista käyttäjätunnus ja salasana.");
+    const QString untrusted = QStringLiteral("Palvelimen varmenne ei ole luotettava.");
     QTest::newRow("wrong password, STARTTLS")
-        << Mode::StartTls << SmtpSecurity::StartTls << Fault::WrongPassword;
+        << Mode::StartTls << SmtpSecurity::StartTls << Fault::WrongPassword << login;
     QTest::newRow("wrong password, implicit TLS")
-        << Mode::ImplicitTls << SmtpSecurity::ImplicitTls << Fault::WrongPassword;
+        << Mode::ImplicitTls << SmtpSecurity::ImplicitTls << Fault::WrongPassword << login;
     QTest::newRow("untrusted certificate, STARTTLS")
-        << Mode::StartTls << SmtpSecurity::StartTls << Fault::UntrustedCertificate;
+        << Mode::StartTls << SmtpSecurity::StartTls << Fault::UntrustedCertificate << untrusted;
     QTest::newRow("untrusted certificate, implicit TLS")
-        << Mode::ImplicitTls << SmtpSecurity::ImplicitTls << Fault::UntrustedCertificate;
-    QTest::newRow("certificate for another host")
-        << Mode::ImplicitTls << SmtpSecurity::ImplicitTls << Fault::OtherHostsCertificate;
+        << Mode::ImplicitTls << SmtpSecurity::ImplicitTls << Fault::UntrustedCertificate
+        << untrusted;
+    QTest::newRow("certificate for another host") << Mode::ImplicitTls << SmtpSecurity::ImplicitTls
+                                                  << Fault::OtherHostsCertificate << untrusted;
     QTest::newRow("only the system's authorities")
-        << Mode::StartTls << SmtpSecurity::StartTls << Fault::NoTrustGiven;
+        << Mode::StartTls << SmtpSecurity::StartTls << Fault::NoTrustGiven << untrusted;
     QTest::newRow("server without STARTTLS")
-        << Mode::NoTls << SmtpSecurity::StartTls << Fault::NoStartTls;
+        << Mode::NoTls << SmtpSecurity::StartTls << Fault::NoStartTls
+        << QStringLiteral("Salattu yhteys palvelimeen ei onnistunut. Tarkista suojaus ja portti.");
+    QTest::newRow("implicit TLS to a plain server")
+        << Mode::NoTls << SmtpSecurity::ImplicitTls << Fault::NoStartTls
+        << QStringLiteral("Salattu yhteys palvelimeen ei onnistunut. Tarkista suojaus ja portti.");
     QTest::newRow("missing attachment")
-        << Mode::StartTls << SmtpSecurity::StartTls << Fault::MissingAttachment;
+        << Mode::StartTls << SmtpSecurity::StartTls << Fault::MissingAttachment
+        << QStringLiteral("Laskun PDF-tiedostoa ei voi lukea.");
+    QTest::newRow("server not found")
+        << Mode::StartTls << SmtpSecurity::StartTls << Fault::UnknownHost
+        << QStringLiteral("Palvelinta ei löydy. Tarkista palvelimen nimi.");
+    QTest::newRow("connection refused")
+        << Mode::StartTls << SmtpSecurity::StartTls << Fault::ClosedPort
+        << QStringLiteral("Palvelin ei ottanut yhteyttä vastaan. Tarkista portti.");
+    QTest::newRow("timed out") << Mode::StartTls << SmtpSecurity::StartTls << Fault::SilentServer
+                               << QStringLiteral("Palvelin ei vastannut ajoissa.");
+    QTest::newRow("recipient refused")
+        << Mode::StartTls << SmtpSecurity::StartTls << Fault::RefusedRecipient
+        << QStringLiteral("Palvelin ei hyväksynyt vastaanottajan osoitetta.");
 }
 
 void TestSmtp::failsAndDeliversNothing()
@@ -321,11 +352,17 @@ void TestSmtp::failsAndDeliversNothing()
     QFETCH(SmtpTestServer::Mode, mode);
     QFETCH(SmtpSecurity, security);
     QFETCH(Fault, fault);
+    QFETCH(QString, cause);
 
     const TestCertificate &serverCertificate = fault == Fault::UntrustedCertificate    ? m_stranger
                                                : fault == Fault::OtherHostsCertificate ? m_otherHost
                                                                                        : m_trusted;
-    SmtpTestServer server(serverFolder(), mode, serverCertificate, user, password);
+    SmtpTestServer::Faults faults;
+    if (fault == Fault::SilentServer)
+        faults.stallSeconds = 30;
+    if (fault == Fault::RefusedRecipient)
+        faults.refusedRecipients = {customer};
+    SmtpTestServer server(serverFolder(), mode, serverCertificate, user, password, faults);
     QVERIFY2(server.isRunning(), qPrintable(server.error()));
     SmtpAccount smtp = account(server, security);
     if (fault == Fault::WrongPassword)
@@ -334,6 +371,15 @@ void TestSmtp::failsAndDeliversNothing()
         smtp.trustedAuthoritiesFile = m_otherHost.certificateFile;
     if (fault == Fault::NoTrustGiven)
         smtp.trustedAuthoritiesFile.clear();
+    if (fault == Fault::UnknownHost)
+        smtp.host = QStringLiteral("palvelin.invalid"); // a name that never resolves
+    if (fault == Fault::ClosedPort) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        smtp.port = closed.serverPort(); // free again once `closed` goes
+    }
+    if (fault == Fault::SilentServer)
+        smtp.timeoutSeconds = 1;
     const QString pdf = fault == Fault::MissingAttachment
                             ? QDir(m_dir.path()).filePath(QStringLiteral("puuttuu/18001.pdf"))
                             : m_pdf;
@@ -345,14 +391,45 @@ void TestSmtp::failsAndDeliversNothing()
     QCOMPARE(server.messages().size(), 0);
     for (const QString &form : passwordForms())
         QVERIFY2(!result.failure.contains(form), qPrintable(result.failure));
-    if (fault == Fault::WrongPassword) {
+    if (fault == Fault::WrongPassword || fault == Fault::RefusedRecipient) {
         QCOMPARE(server.logins().size(), 1);
-        QVERIFY(!server.logins().first().value(QStringLiteral("success")).toBool());
+        QCOMPARE(server.logins().first().value(QStringLiteral("success")).toBool(),
+                 fault == Fault::RefusedRecipient);
     } else {
         // Nothing of the account reaches a server that isn't the one it claims to be.
         QCOMPARE(server.logins().size(), 0);
     }
-    QCOMPARE(smtpFailedMessage(), QStringLiteral("Virheellinen sähköpostiasetus!"));
+    // The user is told the setting is wrong, and why, in plain Finnish.
+    const QStringList message = smtpFailedMessage(result.cause).split(u'\r');
+    QCOMPARE(message, (QStringList{QStringLiteral("Virheellinen sähköpostiasetus!"), cause}));
+    QVERIFY2(!message.join(u' ').contains(password), "the password in the message");
+}
+
+void TestSmtp::cancelStopsAStalledSend()
+{
+    SmtpTestServer::Faults faults;
+    faults.stallSeconds = 60;
+    SmtpTestServer server(serverFolder(), SmtpTestServer::Mode::StartTls, m_trusted, user, password,
+                          faults);
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    const SmtpAccount smtp = account(server, SmtpSecurity::StartTls);
+    const InvoiceMailDelivery delivery = invoice(m_pdf);
+    std::atomic<bool> cancel{false};
+    SmtpResult result;
+    std::unique_ptr<QThread> sender(
+        QThread::create([&] { result = sendInvoiceBySmtp(smtp, delivery, &cancel); }));
+    sender->start();
+    // Still waiting for the server after a while; then cancelled, it stops soon.
+    QVERIFY(!sender->wait(500));
+    QElapsedTimer stopping;
+    stopping.start();
+    cancel = true;
+    QVERIFY(sender->wait(10000));
+    QVERIFY2(stopping.elapsed() < 5000, qPrintable(QString::number(stopping.elapsed())));
+    QVERIFY(!result.sent);
+    QCOMPARE(result.cause, SmtpFailure::Cancelled);
+    QCOMPARE(server.messages().size(), 0);
+    QCOMPARE(server.logins().size(), 0);
 }
 
 void TestSmtp::nextSendAfterFailureCarriesOnlyItsOwnPdf()
@@ -376,6 +453,48 @@ void TestSmtp::nextSendAfterFailureCarriesOnlyItsOwnPdf()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(payload(parts.at(1).toObject()), file.readAll());
     QCOMPARE(server.logins().size(), 2);
+}
+
+void TestSmtp::passwordMaskedOnlyAsAWholeValue_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    const QString stars = QStringLiteral("********");
+    // A short password is no reason to hide the letters it shares with other words.
+    QTest::newRow("inside other words") << "a"
+                                        << "Login failed (535 a)"
+                                        << "Login failed (535 " + stars + ")";
+    QTest::newRow("word that begins with it") << "sala"
+                                              << "salasana sala"
+                                              << "salasana " + stars;
+    QTest::newRow("whole text") << "Sala€sana-42"
+                                << "Sala€sana-42" << stars;
+    QTest::newRow("beside punctuation") << "Sala€sana-42"
+                                        << "pw=Sala€sana-42, user"
+                                        << "pw=" + stars + ", user";
+    QTest::newRow("base64 as AUTH LOGIN carries it")
+        << "Sala€sana-42"
+        << "AUTH " + QString::fromLatin1(QByteArray("Sala€sana-42").toBase64()) << "AUTH " + stars;
+    QTest::newRow("AUTH PLAIN")
+        << "salainen"
+        << "535 " +
+               QString::fromLatin1(QByteArray('\0' + user.toUtf8() + '\0' + "salainen").toBase64())
+        << "535 " + stars;
+    QTest::newRow("no password") << ""
+                                 << "Login failed"
+                                 << "Login failed";
+}
+
+void TestSmtp::passwordMaskedOnlyAsAWholeValue()
+{
+    QFETCH(QString, secret);
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    SmtpAccount smtp;
+    smtp.userName = user;
+    smtp.password = secret;
+    QCOMPARE(maskPassword(text, smtp), masked);
 }
 
 void TestSmtp::textNeverBecomesACommandOrHeader_data()

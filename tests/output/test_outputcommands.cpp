@@ -72,6 +72,8 @@ private slots:
     void pdfThenOpenTheFolder();
     void folderWithoutChoice_data();
     void folderWithoutChoice();
+    void folderListStartsWhereThePdfsAre_data();
+    void folderListStartsWhereThePdfsAre();
     void existingFileReplacedOnlyWhenAllowed_data();
     void existingFileReplacedOnlyWhenAllowed();
     void exportForTheMail();
@@ -196,6 +198,42 @@ void TestOutputCommands::folderWithoutChoice()
     office.commands->menuOpenFolderClick();
     QVERIFY2(cancel.ok(), cancel.report());
     QVERIFY(office.opened.isEmpty());
+}
+
+void TestOutputCommands::folderListStartsWhereThePdfsAre_data()
+{
+    QTest::addColumn<bool>("companyFolder"); // the company has PDFs of its own already
+    QTest::addColumn<bool>("startedUp");     // the PDF folders are known
+    QTest::addColumn<QString>("shown");      // "company", "base" or "home"
+    QTest::newRow("the company's folder") << true << true << u"company"_s;
+    QTest::newRow("before the company's first PDF") << false << true << u"base"_s;
+    QTest::newRow("before the start-up") << false << false << u"home"_s;
+}
+
+void TestOutputCommands::folderListStartsWhereThePdfsAre()
+{
+    QFETCH(bool, companyFolder);
+    QFETCH(bool, startedUp);
+    QFETCH(QString, shown);
+    OutputOffice office;
+    if (companyFolder)
+        QVERIFY(QDir().mkpath(office.ws.companyPdfFolder));
+    const QString base = office.ws.laskuPdfFolder;
+    const QString company = office.ws.companyPdfFolder;
+    if (!startedUp)
+        office.ws.laskuPdfFolder = office.ws.companyPdfFolder = QString();
+    const QString expected = shown == u"company"_s ? company
+                             : shown == u"base"_s  ? base
+                                                   : QDir::homePath();
+    ModalScript script;
+    script.expect(u"folder"_s, [&](QDialog &dialog) {
+        auto *form = qobject_cast<TformLaskuFolder *>(&dialog);
+        if (!form || QDir(form->currentFolder()) != QDir(expected))
+            script.fail(form ? form->currentFolder() : describe(dialog));
+        return pressButton(dialog, u"Peruuta"_s);
+    });
+    office.commands->menuOpenFolderClick();
+    QVERIFY2(script.ok(), script.report());
 }
 
 void TestOutputCommands::existingFileReplacedOnlyWhenAllowed_data()
@@ -371,6 +409,12 @@ void TestOutputCommands::previewShowsTheDocument()
         preview->reject();
         return preview->result();
     });
+    // The PDF button tells where it put the file.
+    if (!fileName.isEmpty())
+        script.expectMessage(u"Tiedoksi"_s,
+                             u"PDF-tiedosto tallennettu:\r"_s +
+                                 QDir::toNativeSeparators(office.pdfPath(fileName)),
+                             u"OK"_s);
     (office.commands.get()->*command)();
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(office.office.storedTulostus(1), rowsTextOf(office));

@@ -8,6 +8,7 @@
 #include "storage/secret.h"
 #include "support/modalscript.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,7 @@ private slots:
     void textsCancelledWriteNothing();
     void enterRefusedAtTheLineLimit_data();
     void enterRefusedAtTheLineLimit();
+    void textMemosHaveFinnishNames();
 
     void logoForThePickedCompany_data();
     void logoForThePickedCompany();
@@ -273,11 +275,15 @@ void TestOutputSettings::logoForThePickedCompany_data()
     QTest::addColumn<int>("picked");  // the row the pick list answers
     QTest::addColumn<bool>("chosen"); // a file chosen in the open-file dialog
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("picture chosen") << 2 << true << QStringList{u"LaskuLogo.PNG"_s, u"setup.ini"_s};
+    QTest::addColumn<bool>("picturesFolder"); // the user has a pictures folder
+    QTest::newRow("picture chosen")
+        << 2 << true << QStringList{u"LaskuLogo.PNG"_s, u"setup.ini"_s} << true;
+    QTest::newRow("picture chosen, no pictures folder")
+        << 2 << true << QStringList{u"LaskuLogo.PNG"_s, u"setup.ini"_s} << false;
     QTest::newRow("open-file dialog cancelled")
-        << 2 << false << QStringList{u"LaskuLogo.jpg"_s, u"setup.ini"_s};
+        << 2 << false << QStringList{u"LaskuLogo.jpg"_s, u"setup.ini"_s} << true;
     QTest::newRow("pick cancelled")
-        << -1 << false << QStringList{u"LaskuLogo.jpg"_s, u"setup.ini"_s};
+        << -1 << false << QStringList{u"LaskuLogo.jpg"_s, u"setup.ini"_s} << true;
 }
 
 void TestOutputSettings::logoForThePickedCompany()
@@ -285,6 +291,12 @@ void TestOutputSettings::logoForThePickedCompany()
     QFETCH(int, picked);
     QFETCH(bool, chosen);
     QFETCH(QStringList, files);
+    QFETCH(bool, picturesFolder);
+    const QString pictures = QDir::home().filePath(u"Pictures"_s);
+    if (picturesFolder)
+        QVERIFY(QDir().mkpath(pictures));
+    else
+        QVERIFY(QDir(pictures).removeRecursively());
     OutputOffice office;
     office.office.addCompany(2, {{u"NimiA"_s, u"Toinen Oy"_s}});
     const QDir second(office.office.companyFolder());
@@ -302,6 +314,12 @@ void TestOutputSettings::logoForThePickedCompany()
             if (!files || files->windowTitle() !=
                               u"Valitse laskun ja lähetteen logo yritykselle: Toinen Oy"_s)
                 script.fail(describe(dialog));
+            // Pictures are looked for in the pictures folder, the home folder without one.
+            const QString start = picturesFolder ? pictures : QDir::homePath();
+            if (files &&
+                (QDir(files->directory()) != QDir(start) ||
+                 files->selectedNameFilter() != u"Kuvat (*.jpg *.jpeg *.png *.bmp *.gif)"_s))
+                script.fail(files->directory().path() + u" "_s + files->selectedNameFilter());
             if (!files || !chosen) {
                 dialog.reject();
                 return dialog.result();
@@ -319,6 +337,19 @@ void TestOutputSettings::logoForThePickedCompany()
     // The active company stays the same.
     QCOMPARE(office.ws.activeYritysID(), 1);
     QCOMPARE(QDir(office.office.companyFolder()).entryList({u"LaskuLogo*"_s}), QStringList());
+}
+
+void TestOutputSettings::textMemosHaveFinnishNames()
+{
+    TformTextInput form;
+    QStringList names;
+    for (const QPlainTextEdit *memo : form.memos())
+        names << QAccessible::queryAccessibleInterface(const_cast<QPlainTextEdit *>(memo))
+                     ->text(QAccessible::Name);
+    QCOMPARE(names, (QStringList{u"Teksti viitenumeron yläpuolelle, suomeksi"_s,
+                                 u"Teksti oikeaan alanurkkaan, suomeksi"_s,
+                                 u"Teksti viitenumeron yläpuolelle, englanniksi"_s,
+                                 u"Teksti oikeaan alanurkkaan, englanniksi"_s}));
 }
 
 QTEST_MAIN(TestOutputSettings)

@@ -4,10 +4,14 @@
 #include "support/modalscript.h"
 #include "ui/tformselect.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -204,7 +208,9 @@ private slots:
     void equalLeadingCellsResolveToFirstRow();
     void changedTextIsNotFound_data();
     void changedTextIsNotFound();
-    void escapeDoesNotCloseAndClosingCancels();
+    void keysChooseAndCancel_data();
+    void keysChooseAndCancel();
+    void fitsTheScreenAndScrollsItsColumns();
     void reshowingRefillsFromTheCallersSettings();
     void barsKeepTheirHeightAndButtonStaysCentred_data();
     void barsKeepTheirHeightAndButtonStaysCentred();
@@ -612,37 +618,80 @@ void TestTformSelect::changedTextIsNotFound()
     QCOMPARE(customers.recNo(), 3);
 }
 
-void TestTformSelect::escapeDoesNotCloseAndClosingCancels()
+void TestTformSelect::keysChooseAndCancel_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("onButton"); // the key pressed with the focus on "Valitse"
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("recordNo");
+    // Sorted by the second name, grid row 2 is Cedergren: the third row of the data set.
+    QTest::newRow("Enter chooses") << int(Qt::Key_Return) << false << accepted << 3;
+    QTest::newRow("keypad Enter chooses") << int(Qt::Key_Enter) << false << accepted << 3;
+    QTest::newRow("Enter on the button chooses") << int(Qt::Key_Return) << true << accepted << 3;
+    QTest::newRow("Esc cancels") << int(Qt::Key_Escape) << false << rejected << -1;
+    QTest::newRow("close box cancels") << 0 << false << rejected << -1;
+}
+
+void TestTformSelect::keysChooseAndCancel()
+{
+    QFETCH(int, key);
+    QFETCH(bool, onButton);
+    QFETCH(int, result);
+    QFETCH(int, recordNo);
     PickDatabase db;
     DataSet &customers = db.table(QStringLiteral("Asiakas"), customerColumns, threeCustomers);
     customers.setRecNo(2);
     TformSelect dialog;
     prepare(dialog, customers, customerFields, customerFields);
 
-    bool openAfterEscape = false;
-    int finishedAfterEscape = -1;
     const Outcome outcome = runPick(dialog, [&](QDialog &window) {
-        window.show();
-        QSignalSpy finished(&dialog, &QDialog::finished);
         chooseSortItem(dialog, 1);
         dialog.sgSelect->setCurrentCell(2, 0);
-        QTest::keyClick(dialog.sgSelect, Qt::Key_Escape);
-        QTest::keyClick(dialog.cbSort, Qt::Key_Escape);
-        QTest::keyClick(&window, Qt::Key_Escape);
-        openAfterEscape = window.isVisible();
-        finishedAfterEscape = int(finished.count());
-        return closeWindow(window);
+        if (key == 0)
+            return closeWindow(window);
+        QTest::keyClick(onButton ? static_cast<QWidget *>(dialog.buttonSelect) : dialog.sgSelect,
+                        Qt::Key(key));
+        return window.result();
     });
     QVERIFY2(outcome.failures.isEmpty(), outcome.failures);
-
-    QVERIFY(openAfterEscape);
-    QCOMPARE(finishedAfterEscape, 0);
-    QCOMPARE(outcome.result, rejected);
-    QCOMPARE(dialog.RecordNo, -1);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(dialog.RecordNo, recordNo);
     // A cancelled pick leaves the caller's current row (the active company, the current
     // period) where it was.
-    QCOMPARE(customers.recNo(), 2);
+    QCOMPARE(customers.recNo(), result == accepted ? recordNo : 2);
+}
+
+void TestTformSelect::fitsTheScreenAndScrollsItsColumns()
+{
+    PickDatabase db;
+    DataSet &customers = db.table(QStringLiteral("Asiakas"), customerColumns, threeCustomers);
+    TformSelect dialog;
+    prepare(dialog, customers, customerFields, customerFields);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Wider and taller than the screen, as the customer list is on a small screen.
+    dialog.setColumnWidths({area.width(), 400, 400});
+    dialog.setFixedWidth(area.width() + 825);
+    dialog.resize(dialog.width(), area.height() + 200);
+
+    QRect shown;
+    QString name;
+    bool scrolls = false;
+    const Outcome outcome = lookAndClose(dialog, [&] {
+        dialog.show();
+        shown = dialog.frameGeometry();
+        name = QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Name);
+        scrolls = dialog.sgSelect->horizontalScrollBar()->maximum() > 0;
+    });
+    QVERIFY2(outcome.failures.isEmpty(), outcome.failures);
+    QVERIFY2(area.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(shown.x())
+                                                  .arg(shown.y())
+                                                  .arg(shown.width())
+                                                  .arg(shown.height())));
+    QVERIFY(scrolls);
+    QCOMPARE(dialog.sgSelect->columnWidth(0), area.width());
+    // Announced by its caption, as each caller names it.
+    QCOMPARE(name, QStringLiteral("Testi - Valinta"));
 }
 
 void TestTformSelect::reshowingRefillsFromTheCallersSettings()
