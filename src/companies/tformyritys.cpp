@@ -8,7 +8,6 @@
 #include "ui/valuelistwidget.h"
 
 #include <QAbstractItemDelegate>
-#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -18,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>

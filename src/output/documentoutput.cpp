@@ -58,10 +58,9 @@ QString paymentQrPayload(const Lasku &lasku, const DataSet &company)
 {
     if (lasku.Viivakoodi.isEmpty())
         return {};
-    const EpcQrPayload qr = makeEpcQrPayload({company.text(QStringLiteral("BIC")),
-                                              company.text(QStringLiteral("NimiA")),
-                                              lasku.Tilinumero, lasku.Verollinen,
-                                              lasku.Viitenumero});
+    const EpcQrPayload qr = makeEpcQrPayload(
+        {company.text(QStringLiteral("BIC")), company.text(QStringLiteral("NimiA")),
+         lasku.Tilinumero, lasku.Verollinen, lasku.Viitenumero});
     return qr.ok() ? QString::fromUtf8(qr.payload) : QString();
 }
 
@@ -96,8 +95,7 @@ PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const Docume
         data.variables.insert(QStringLiteral("laskuKorko"), ws.settings.laskuKorko);
         data.variables.insert(QStringLiteral("alvErittely"), vatRateLines(lasku, request.language));
         data.variables.insert(QStringLiteral("epcQr"), paymentQrPayload(lasku, ws.mainFDQuery));
-        data.variables.insert(QStringLiteral("alvTunniste"),
-                              vatNumberLine(ws, request.language));
+        data.variables.insert(QStringLiteral("alvTunniste"), vatNumberLine(ws, request.language));
         data.variables.insert(QStringLiteral("infoText"),
                               fixedTextVariable(companyFolder.filePath(
                                   fixedTextFileName(FixedText::Info, request.language))));

@@ -1,8 +1,8 @@
 #include "fixture.h"
 
 #include "app/tformmain.h"
-#include "companies/tformyritys.h"
 #include "billing/referencenumber.h"
+#include "companies/tformyritys.h"
 #include "invoice/invoicepage.h"
 #include "mail/sendprogress.h"
 #include "storage/connection.h"

@@ -72,9 +72,10 @@ void TestCompanies::addRefusesAndKeepsInput_data()
                                   << QStringLiteral(
                                          "Virhe: Viivästyskorko ei ole numero! Yritä uudestaan.")
                                   << true;
-    QTest::newRow("interest -1")
-        << 0 << QStringLiteral("-1")
-        << QStringLiteral("Virhe: Viivästyskoron on oltava 0–100 %. Yritä uudestaan.") << true;
+    QTest::newRow("interest -1") << 0 << QStringLiteral("-1")
+                                 << QStringLiteral(
+                                        "Virhe: Viivästyskoron on oltava 0–100 %. Yritä uudestaan.")
+                                 << true;
     QTest::newRow("interest 100,01")
         << 0 << QStringLiteral("100,01")
         << QStringLiteral("Virhe: Viivästyskoron on oltava 0–100 %. Yritä uudestaan.") << true;

@@ -93,9 +93,9 @@ void TestCustomers::newCustomerStoresSampleData()
             return QDialog::Rejected;
         shownBilling = form->billing();
         shownDelivery = form->delivery();
-        if (!form->editYTunnus->text().isEmpty() ||
-            form->buttonSave->text() != saveText || !form->buttonCopy->isEnabled() ||
-            !form->buttonRemoveData->isEnabled() || !form->buttonSave->isEnabled())
+        if (!form->editYTunnus->text().isEmpty() || form->buttonSave->text() != saveText ||
+            !form->buttonCopy->isEnabled() || !form->buttonRemoveData->isEnabled() ||
+            !form->buttonSave->isEnabled())
             script.fail(QStringLiteral("new mode not set up"));
         return pressButton(dialog, saveText);
     });

@@ -258,13 +258,41 @@ void TestInvoiceRecord::insertStoresEveryColumn()
     const QString due =
         QLocale::system().toString(QDate::currentDate().addDays(14), QLocale::ShortFormat);
     const QString yymmdd = QDate::currentDate().addDays(14).toString(QStringLiteral("yyMMdd"));
-    const QVariantList expected{
-        2, 1, "1", "Asiakas Oy", "Osasto 2", "Katu 1", "80100", "Joensuu", "asiakas@example.fi",
-        "1234567-8", today, 18002, "180027", 14, due, "Tilaaja T", "", "", "Oma viite", today,
-        "L-7", "Asiakas Oy", "", "Varasto 3", "80100", "Joensuu", "", "Pankki",
-        "FI2112345600000785", "4,80", "20,00", "24,80",
-        "421123456000007850000248000000000000000000180027" + yymmdd, 0,
-        "1»K1»Työ»2»h»10,00»24»4,80»20,00½»»»»»»»»½"};
+    const QVariantList expected{2,
+                                1,
+                                "1",
+                                "Asiakas Oy",
+                                "Osasto 2",
+                                "Katu 1",
+                                "80100",
+                                "Joensuu",
+                                "asiakas@example.fi",
+                                "1234567-8",
+                                today,
+                                18002,
+                                "180027",
+                                14,
+                                due,
+                                "Tilaaja T",
+                                "",
+                                "",
+                                "Oma viite",
+                                today,
+                                "L-7",
+                                "Asiakas Oy",
+                                "",
+                                "Varasto 3",
+                                "80100",
+                                "Joensuu",
+                                "",
+                                "Pankki",
+                                "FI2112345600000785",
+                                "4,80",
+                                "20,00",
+                                "24,80",
+                                "421123456000007850000248000000000000000000180027" + yymmdd,
+                                0,
+                                "1»K1»Työ»2»h»10,00»24»4,80»20,00½»»»»»»»»½"};
     const QVariantList stored = storedInvoice(*m_window, 2);
     QCOMPARE(stored.size(), 35);
     for (int column = 0; column < 35; ++column)

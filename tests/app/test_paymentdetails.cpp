@@ -122,10 +122,9 @@ void TestPaymentDetails::rfReferenceAndVersion5Barcode()
     QCOMPARE(stored.Viitenumero, QStringLiteral("RF42180027"));
     QCOMPARE(stored.Verollinen, QStringLiteral("25,10"));
     // Version 5: the RF check digits and the body in 21 digits.
-    QCOMPARE(stored.Viivakoodi.left(48),
-             QStringLiteral("5") + QStringLiteral("2112345600000785") +
-                 QStringLiteral("00002510") + QStringLiteral("42") +
-                 QStringLiteral("000000000000000180027"));
+    QCOMPARE(stored.Viivakoodi.left(48), QStringLiteral("5") + QStringLiteral("2112345600000785") +
+                                             QStringLiteral("00002510") + QStringLiteral("42") +
+                                             QStringLiteral("000000000000000180027"));
     QCOMPARE(stored.Viivakoodi.size(), 54);
 }
 
@@ -184,14 +183,24 @@ void TestPaymentDetails::dueDateOnABankingDay_data()
     QTest::addColumn<QString>("due");
 
     const QByteArray on = "PANKKIPAIVA=1\r\n";
-    QTest::newRow("off: Christmas Day stays") << QByteArray() << "11.12.2026" << "14"
+    QTest::newRow("off: Christmas Day stays") << QByteArray() << "11.12.2026"
+                                              << "14"
                                               << "25.12.2026";
-    QTest::newRow("Christmas 2026 to Monday") << on << "11.12.2026" << "14" << "28.12.2026";
-    QTest::newRow("Good Friday 2026 past Easter Monday") << on << "20.3.2026" << "14"
+    QTest::newRow("Christmas 2026 to Monday") << on << "11.12.2026"
+                                              << "14"
+                                              << "28.12.2026";
+    QTest::newRow("Good Friday 2026 past Easter Monday") << on << "20.3.2026"
+                                                         << "14"
                                                          << "7.4.2026";
-    QTest::newRow("Midsummer Eve 2027") << on << "11.6.2027" << "14" << "28.6.2027";
-    QTest::newRow("Ascension Day 2027") << on << "22.4.2027" << "14" << "7.5.2027";
-    QTest::newRow("a Wednesday stays") << on << "2.12.2026" << "14" << "16.12.2026";
+    QTest::newRow("Midsummer Eve 2027") << on << "11.6.2027"
+                                        << "14"
+                                        << "28.6.2027";
+    QTest::newRow("Ascension Day 2027") << on << "22.4.2027"
+                                        << "14"
+                                        << "7.5.2027";
+    QTest::newRow("a Wednesday stays") << on << "2.12.2026"
+                                       << "14"
+                                       << "16.12.2026";
 }
 
 void TestPaymentDetails::dueDateOnABankingDay()

@@ -149,11 +149,11 @@ QByteArray qrCodeOnPage(const QString &pdf, int page, int dpi)
         return "(pdftoppm failed)";
     QString error;
     // Binary: zbarimg would otherwise guess a character set and turn "ä" into something else.
-    QByteArray bytes = runTool(QStringLiteral("zbarimg"),
-                               {QStringLiteral("--quiet"), QStringLiteral("--raw"),
-                                QStringLiteral("-Sdisable"), QStringLiteral("-Sqrcode.enable"),
-                                QStringLiteral("-Sbinary"), png},
-                               &error);
+    QByteArray bytes =
+        runTool(QStringLiteral("zbarimg"),
+                {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                 QStringLiteral("-Sqrcode.enable"), QStringLiteral("-Sbinary"), png},
+                &error);
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     return bytes;

@@ -202,7 +202,7 @@ void TestDocumentOutput::vatLinesAndPaymentDetails()
 void TestDocumentOutput::paymentQrCode_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("barcode"); // empty: the invoice has none
+    QTest::addColumn<QString>("barcode");  // empty: the invoice has none
     QTest::addColumn<QString>("nameLine"); // empty: no QR code at all
 
     const QString barcode = sampleViivakoodi();
@@ -234,9 +234,9 @@ void TestDocumentOutput::paymentQrCode()
     }
     QVERIFY2(decoded.size() <= 331, decoded);
     const QList<QByteArray> lines = decoded.split('\n');
-    const QList<QByteArray> expected{"BCD",  "002",       "1",         "SCT",
-                                     "OKOYFIHH", nameLine.toUtf8(), "FI2112345600000785",
-                                     "EUR496.00", "",        "180014"};
+    const QList<QByteArray> expected{
+        "BCD",       "002", "1",     "SCT", "OKOYFIHH", nameLine.toUtf8(), "FI2112345600000785",
+        "EUR496.00", "",    "180014"};
     QCOMPARE(lines, expected);
 }
 

@@ -54,9 +54,9 @@ Lasku sampleInvoice()
         {},
     };
     lasku.recalculate();
-    lasku.Viivakoodi = makeViivakoodi(lasku.Tilinumero, lasku.Verollinen, lasku.Viitenumero,
-                                      lasku.Eräpäivä)
-                           .digits;
+    lasku.Viivakoodi =
+        makeViivakoodi(lasku.Tilinumero, lasku.Verollinen, lasku.Viitenumero, lasku.Eräpäivä)
+            .digits;
     return lasku;
 }
 
