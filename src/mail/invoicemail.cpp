@@ -20,6 +20,14 @@ QString smtpFailedMessage(SmtpFailure cause)
     return QStringLiteral("Virheellinen sähköpostiasetus!\r") + smtpFailureText(cause);
 }
 
+QStringList InvoiceMailDelivery::attachments() const
+{
+    QStringList files{pdfPath};
+    if (!finvoicePath.isEmpty())
+        files << finvoicePath;
+    return files;
+}
+
 InvoiceMailValues invoiceMailValues(const DataSet &company, const Lasku &lasku)
 {
     InvoiceMailValues values;
@@ -78,7 +86,7 @@ SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelive
     message.bcc = splitAddressList(delivery.bccText);
     message.subject = QStringLiteral("Lasku ") + delivery.laskunumero;
     message.body = bodyText(delivery.bodyLines);
-    message.attachments = QStringList{delivery.pdfPath};
+    message.attachments = delivery.attachments();
     return sendSmtpMessage(account, message, cancel);
 }
 
@@ -87,8 +95,9 @@ void sendInvoiceToMailProgram(const InvoiceMailDelivery &delivery, quintptr wind
     const std::shared_ptr<IMailer> mailer = TMapiMailer::New(windowHandle, true);
     mailer->From(delivery.senderAddress, delivery.senderAddress)
         .Subject(QStringLiteral("Lasku ") + delivery.laskunumero + QStringLiteral(".pdf"))
-        .Message(delivery.bodyLines)
-        .Attachment(delivery.pdfPath);
+        .Message(delivery.bodyLines);
+    for (const QString &file : delivery.attachments())
+        mailer->Attachment(file);
     for (const QString &address : splitAddressList(delivery.recipientText))
         mailer->ToRecipient(address);
     for (const QString &address : splitAddressList(delivery.bccText))

@@ -25,6 +25,10 @@ struct InvoiceMailDelivery
     QString laskunumero;
     QStringList bodyLines; ///< the preview's lines; each is sent followed by CR LF
     QString pdfPath;
+    QString finvoicePath; ///< the invoice's Finvoice file, sent after the PDF; empty gives none
+
+    /** The files that go with the mail, the PDF first. */
+    QStringList attachments() const;
 };
 
 /** The text's values from the active company's record and the invoice (bank and account
@@ -36,7 +40,7 @@ SmtpAccount smtpAccount(const Settings &settings);
 
 /**
  * Sends through SMTP: subject "Lasku " + number, the recipients in To, the blind copies in
- * the envelope only, the PDF as the one attachment. On failure the caller shows
+ * the envelope only, the attachments in order. On failure the caller shows
  * smtpFailedMessage(); the next call starts afresh. Blocks until done; `cancel` stops it.
  */
 SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelivery &delivery,
@@ -44,7 +48,8 @@ SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelive
 
 /**
  * Hands the invoice to the user's mail program: subject "Lasku " + number + ".pdf", sender
- * name and address the company's address, blind copies only when set. Throws
+ * name and address the company's address, the attachments in order, blind copies only when
+ * set. Throws
  * EMapiMailerException, whose text the caller shows; a user who cancels is no error.
  */
 void sendInvoiceToMailProgram(const InvoiceMailDelivery &delivery, quintptr windowHandle);

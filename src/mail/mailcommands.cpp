@@ -4,6 +4,7 @@
 #include "mail/invoicemail.h"
 #include "mail/sendprogress.h"
 #include "mail/tformemail.h"
+#include "output/documentfiles.h"
 #include "output/outputcommands.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
@@ -19,7 +20,7 @@ namespace kvartix {
 MailCommands::MailCommands(Workspace &workspace, OutputCommands &output, QWidget *window,
                            QObject *parent)
     : QObject(parent), m_ws(workspace), m_output(output), m_window(window),
-      m_form(std::make_unique<TformEmail>(window)),
+      m_finvoice(workspace, output), m_form(std::make_unique<TformEmail>(window)),
       m_progress(std::make_unique<SendProgressDialog>(window))
 {
 }
@@ -43,6 +44,10 @@ void MailCommands::menuEmailLaskuClick()
                     m_spareFolder->errorString());
     const QString pdfPath = m_output.exportPdfForMail(*lasku, m_spareFolder->path());
 
+    // An invoice that makes no Finvoice leaves the option off, its tip telling why.
+    const FinvoiceDraft finvoice = m_finvoice.draft(*lasku);
+    m_form->offerFinvoice(finvoice.message.refusal);
+
     const DataSet &company = m_ws.mainFDQuery;
     m_form->setLines(
         invoiceMailLines(invoiceMailValues(company, *lasku), m_ws.settings.printLanguage));
@@ -56,6 +61,11 @@ void MailCommands::menuEmailLaskuClick()
     delivery.laskunumero = lasku->Laskunumero;
     delivery.bodyLines = m_form->lines();
     delivery.pdfPath = pdfPath;
+    if (m_form->finvoiceWanted()) {
+        delivery.finvoicePath =
+            pdfFilePath(m_spareFolder->path(), finvoiceFileName(lasku->Laskunumero));
+        saveFinvoiceFile(delivery.finvoicePath, finvoice.message.bytes);
+    }
 
     switch (m_ws.settings.mailType) {
     case 0:

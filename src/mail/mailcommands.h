@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/invoicemailtext.h"
+#include "output/finvoicecommand.h"
 
 #include <QObject>
 
@@ -19,7 +20,8 @@ struct InvoiceMailDelivery;
 
 /**
  * "Lähetä sähköpostilla": the stored invoice that the page shows, as a PDF made just now,
- * mailed to its customer in the print language. Through SMTP the mail leaves on a thread of
+ * mailed to its customer in the print language, with its Finvoice file when the preview's
+ * option is ticked. Through SMTP the mail leaves on a thread of
  * its own while a window with "Peruuta" shows that it goes on.
  */
 class MailCommands : public QObject
@@ -42,6 +44,7 @@ private:
     Workspace &m_ws;
     OutputCommands &m_output;
     QWidget *m_window;
+    FinvoiceCommand m_finvoice;
     std::unique_ptr<TformEmail> m_form;
     std::unique_ptr<SendProgressDialog> m_progress;
     bool m_running = false; ///< the command is under way: it is never started a second time

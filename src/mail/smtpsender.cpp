@@ -179,8 +179,12 @@ QByteArray readAttachment(const QString &path)
 
 const char *attachmentType(const QString &path)
 {
-    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? "application/pdf"
-                                                                      : "application/octet-stream";
+    // An e-invoice service that takes mail sorts what it gets by type.
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return "application/pdf";
+    if (path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+        return "application/xml";
+    return "application/octet-stream";
 }
 
 CurlMime mimeBody(CURL *curl, const SmtpMessage &message)

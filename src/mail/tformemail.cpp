@@ -1,5 +1,6 @@
 #include "mail/tformemail.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,9 @@ TformEmail::TformEmail(QWidget *parent) : QDialog(parent)
     memoEmail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoEmail->setAccessibleName(QStringLiteral("Viesti"));
 
+    checkFinvoice = new QCheckBox(QStringLiteral("Liitä mukaan verkkolasku (Finvoice, xml)"), this);
+    checkFinvoice->setAccessibleName(checkFinvoice->text());
+
     buttonSend = new QPushButton(QStringLiteral("Lähetä"), this);
     buttonCancel = new QPushButton(QStringLiteral("Peruuta"), this);
     buttonSend->setAccessibleName(buttonSend->text());
@@ -36,6 +40,7 @@ TformEmail::TformEmail(QWidget *parent) : QDialog(parent)
     buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(memoEmail, 1);
+    layout->addWidget(checkFinvoice);
     layout->addLayout(buttons);
 }
 
@@ -47,6 +52,22 @@ QStringList TformEmail::lines() const
 void TformEmail::setLines(const QStringList &lines)
 {
     memoEmail->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TformEmail::offerFinvoice(const QString &refusal)
+{
+    checkFinvoice->setChecked(false);
+    checkFinvoice->setEnabled(refusal.isEmpty());
+    const QString why = refusal.isEmpty()
+                            ? QString()
+                            : QStringLiteral("Laskusta ei voi tehdä verkkolaskua: ") + refusal;
+    checkFinvoice->setToolTip(why);
+    checkFinvoice->setAccessibleDescription(why);
+}
+
+bool TformEmail::finvoiceWanted() const
+{
+    return checkFinvoice->isEnabled() && checkFinvoice->isChecked();
 }
 
 } // namespace kvartix

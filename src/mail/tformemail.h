@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,7 +20,15 @@ public:
     QStringList lines() const;
     void setLines(const QStringList &lines);
 
+    /**
+     * Unticks the Finvoice option; it can be ticked only when `refusal` is empty, otherwise
+     * the option tells why the invoice makes no Finvoice.
+     */
+    void offerFinvoice(const QString &refusal);
+    bool finvoiceWanted() const;
+
     QPlainTextEdit *memoEmail;
+    QCheckBox *checkFinvoice;
     QPushButton *buttonSend;
     QPushButton *buttonCancel;
 };

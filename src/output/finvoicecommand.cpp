@@ -35,18 +35,33 @@ FinvoiceSeller FinvoiceCommand::seller(const Lasku &lasku) const
     return s;
 }
 
+FinvoiceDraft FinvoiceCommand::draft(const Lasku &lasku) const
+{
+    FinvoiceDraft d;
+    d.options.buyer = EInvoiceAddressStore(m_ws.yritysFDConnection)
+                          .load(lasku.AsiakasID)
+                          .value_or(EInvoiceAddress());
+    d.options.timestamp = QDateTime::currentDateTime();
+    d.seller = seller(lasku);
+    d.message = writeFinvoice(lasku, d.seller, d.options);
+    return d;
+}
+
+void saveFinvoiceFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Tiedostoa \"%1\" ei voi kirjoittaa.")
+                        .arg(QDir::toNativeSeparators(path)));
+}
+
 void FinvoiceCommand::laskuToFinvoiceClick()
 {
     const std::optional<Lasku> lasku = m_output.shownLasku();
     if (!lasku)
         return;
-    FinvoiceOptions options;
-    options.buyer = EInvoiceAddressStore(m_ws.yritysFDConnection)
-                        .load(lasku->AsiakasID)
-                        .value_or(EInvoiceAddress());
-    options.timestamp = QDateTime::currentDateTime();
-    const FinvoiceSeller company = seller(*lasku);
-    const FinvoiceMessage message = writeFinvoice(*lasku, company, options);
+    const FinvoiceDraft made = draft(*lasku);
+    const FinvoiceMessage &message = made.message;
     if (!message.ok()) {
         messageDialog(QStringLiteral("Laskusta %1 ei voi tehdä Finvoice-verkkolaskua:\r%2")
                           .arg(lasku->Laskunumero, message.refusal),
@@ -64,21 +79,16 @@ void FinvoiceCommand::laskuToFinvoiceClick()
                       MessageKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel,
                       {QStringLiteral("Korvaa"), QStringLiteral("Peruuta")}) != mrOk)
         return;
-    // Whole or not at all: a receiving service must never get half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(message.bytes) != message.bytes.size() ||
-        !file.commit())
-        throw Error(QStringLiteral("Tiedostoa \"%1\" ei voi kirjoittaa.")
-                        .arg(QDir::toNativeSeparators(path)));
+    saveFinvoiceFile(path, message.bytes);
 
     QString text = QStringLiteral("Finvoice-tiedosto \"%1\" on tallennettu kansioon \"%2\".")
                        .arg(name, QDir::toNativeSeparators(m_ws.companyPdfFolder));
     if (!message.routed) {
         text += QStringLiteral("\r\rTiedostossa ei ole reititystietoja, koska nämä tiedot "
                                "puuttuvat:");
-        if (!options.buyer.isComplete())
+        if (!made.options.buyer.isComplete())
             text += QStringLiteral("\r- asiakkaan verkkolaskuosoite ja välittäjätunnus");
-        if (!company.eInvoice.isComplete())
+        if (!made.seller.eInvoice.isComplete())
             text += QStringLiteral("\r- yrityksen oma verkkolaskuosoite ja välittäjätunnus");
         text += QStringLiteral("\rVerkkolaskupalvelu ei voi välittää tiedostoa ilman niitä.");
     }

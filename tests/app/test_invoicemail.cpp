@@ -8,11 +8,13 @@
 #include "support/modalscript.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,6 +38,24 @@ QString header(const QJsonObject &message, const QString &name)
     return {};
 }
 
+QByteArray payload(const QJsonObject &part)
+{
+    return QByteArray::fromBase64(part.value(QStringLiteral("payload")).toString().toLatin1());
+}
+
+/** xmllint's verdict on the file against the Finvoice schema: empty when it validates. */
+QString schemaErrors(const QString &file)
+{
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                              QStringLiteral(KVARTIX_FINVOICE_SCHEMA), file});
+    if (!xmllint.waitForFinished(30000))
+        return QStringLiteral("xmllint did not run");
+    if (xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0)
+        return {};
+    return QString::fromUtf8(xmllint.readAllStandardError());
+}
+
 } // namespace
 
 /** "Lähetä sähköpostilla" from the menu to what the SMTP server received. */
@@ -48,11 +68,14 @@ private slots:
     void sendsThePreviewedTextAndThePdf();
     void failureTellsTheCause();
     void cancelledPreviewSendsNothing();
+    void finvoiceGoesWithThePdf_data();
+    void finvoiceGoesWithThePdf();
     void sendRunsBesideTheWindow_data();
     void sendRunsBesideTheWindow();
 
 private:
-    void start();
+    /** The desktop with invoice 18001; `rows`, when given, replace its rows and zero its sums. */
+    void start(const QString &rows = QString());
     void useServer(const SmtpTestServer &server, const QString &withPassword);
     void send();
 
@@ -71,7 +94,7 @@ void TestInvoiceMail::initTestCase()
     qputenv("SSL_CERT_FILE", QFile::encodeName(m_certificate.certificateFile));
 }
 
-void TestInvoiceMail::start()
+void TestInvoiceMail::start(const QString &rows)
 {
     m_window.reset();
     m_desktop = std::make_unique<Desktop>();
@@ -87,6 +110,11 @@ void TestInvoiceMail::start()
     m_desktop->execute(m_desktop->dataFolder() + QStringLiteral("main.db"),
                        QStringLiteral("update Yritys set Sähköposti = '") + user +
                            QStringLiteral("'"));
+    if (!rows.isEmpty())
+        m_desktop->execute(m_desktop->dataFolder() + QStringLiteral("1/2024.db"),
+                           QStringLiteral("update Lasku set Data = '%1', Vero = '0,00', "
+                                          "Veroton = '0,00', Verollinen = '0,00'")
+                               .arg(rows));
     m_window = std::make_unique<TformMain>(m_desktop->folders, QString());
     ModalScript script;
     m_window->StartTimer();
@@ -198,6 +226,78 @@ void TestInvoiceMail::cancelledPreviewSendsNothing()
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(server.messages().size(), 0);
     QCOMPARE(server.logins().size(), 0);
+}
+
+void TestInvoiceMail::finvoiceGoesWithThePdf_data()
+{
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("rows"); // empty: the fixture's row of 24,80
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("ticked") << true << QString() << QString();
+    QTest::newRow("unticked") << false << QString() << QString();
+    // Ticking is refused before the preview; the tip tells why and the PDF still goes.
+    QTest::newRow("total 0,00") << true
+                                << QStringLiteral("1»K1»Tuote»2»kpl»0,00»24»0,00»0,00½»»»»»»»»½")
+                                << QStringLiteral("Laskun summa on 0,00 €.");
+}
+
+void TestInvoiceMail::finvoiceGoesWithThePdf()
+{
+    QFETCH(bool, tick);
+    QFETCH(QString, rows);
+    QFETCH(QString, refusal);
+    start(rows);
+    SmtpTestServer server(
+        m_dir.filePath(QStringLiteral("spool-finvoice-%1").arg(QTest::currentDataTag())),
+        SmtpTestServer::Mode::StartTls, m_certificate, user, password);
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    useServer(server, password);
+
+    ModalScript script;
+    script.expect(QStringLiteral("preview"), [&](QDialog &dialog) {
+        auto *form = qobject_cast<TformEmail *>(&dialog);
+        if (!form) {
+            script.fail(describe(dialog));
+            return pressButton(dialog, QStringLiteral("Peruuta"));
+        }
+        QCheckBox *option = form->checkFinvoice;
+        if (option->text() != QStringLiteral("Liitä mukaan verkkolasku (Finvoice, xml)") ||
+            option->isChecked() || option->isEnabled() != refusal.isEmpty() ||
+            !option->toolTip().endsWith(refusal))
+            script.fail(QStringLiteral("option: ") + describe(dialog) + option->toolTip());
+        if (tick)
+            QTest::mouseClick(option, Qt::LeftButton);
+        return pressButton(dialog, QStringLiteral("Lähetä"));
+    });
+    expectMailSending(script);
+    script.expectMessage(QStringLiteral("Tiedoksi"), QStringLiteral("Viesti lähetetty!"),
+                         QStringLiteral("OK"));
+    send();
+    QVERIFY2(script.ok(), script.report());
+
+    const QList<QJsonObject> messages = server.messages();
+    QCOMPARE(messages.size(), 1);
+    const QJsonArray parts = messages.first().value(QStringLiteral("parts")).toArray();
+    const bool attached = tick && refusal.isEmpty();
+    QCOMPARE(parts.size(), attached ? 3 : 2);
+    QCOMPARE(parts.at(1).toObject().value(QStringLiteral("filename")).toString(),
+             QStringLiteral("18001.pdf"));
+    if (!attached)
+        return;
+    const QJsonObject xml = parts.at(2).toObject();
+    QCOMPARE(xml.value(QStringLiteral("filename")).toString(), QStringLiteral("18001.xml"));
+    QCOMPARE(xml.value(QStringLiteral("contentType")).toString(),
+             QStringLiteral("application/xml"));
+    QCOMPARE(xml.value(QStringLiteral("disposition")).toString(), QStringLiteral("attachment"));
+    const QString received = m_dir.filePath(QStringLiteral("received.xml"));
+    QFile file(received);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(payload(xml));
+    file.close();
+    QCOMPARE(schemaErrors(received), QString());
+    QVERIFY(payload(xml).contains("<InvoiceNumber>18001</InvoiceNumber>"));
+    // The Finvoice is made beside the mail, never in the company folder.
+    QVERIFY(!QFile::exists(m_window->workspace().companyPdfFolder + QStringLiteral("18001.xml")));
 }
 
 void TestInvoiceMail::sendRunsBesideTheWindow_data()
