@@ -3,6 +3,7 @@
 #include "storage/dataset.h"
 #include "storage/error.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -27,8 +28,41 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
                 .arg(path),
             code);
     }
-    const char *text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw DatabaseError(QString::fromUtf8(text), code);
+    const QString engine = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    // The kinds a user can do something about get a Finnish sentence naming the file; the
+    // engine's own text follows on a line of its own, for support.
+    QString said;
+    switch (primary) {
+    case SQLITE_FULL:
+        said = QStringLiteral("Levy on täynnä: tietokantaa \"%1\" ei voi kirjoittaa.");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        said = QStringLiteral("Tietokantaa \"%1\" ei voi avata tai kirjoittaa: kirjoitusoikeus "
+                              "puuttuu tai kansiota ei ole.");
+        break;
+    case SQLITE_NOTADB:
+        said = QStringLiteral("Tiedosto \"%1\" ei ole tämän ohjelman tietokanta.");
+        break;
+    case SQLITE_CORRUPT:
+        said = QStringLiteral("Tietokanta \"%1\" on vahingoittunut.");
+        break;
+    case SQLITE_IOERR:
+        said = QStringLiteral("Tietokantaa \"%1\" ei voi lukea tai kirjoittaa (levyvirhe tai "
+                              "tiedoston kokoraja).");
+        break;
+    case SQLITE_ERROR:
+        if (engine.startsWith(u"no such table"))
+            said = QStringLiteral("Tietokannasta \"%1\" puuttuu taulu: se ei ole tämän "
+                                  "ohjelman tietokanta tai se on vahingoittunut.");
+        break;
+    default:
+        break;
+    }
+    if (said.isEmpty() || path.isEmpty())
+        throw DatabaseError(engine, code);
+    throw DatabaseError(said.arg(QDir::toNativeSeparators(path)) + u'\n' + engine, code);
 }
 
 void bindAll(sqlite3 *db, sqlite3_stmt *statement, const Bindings &bindings, const QString &path)

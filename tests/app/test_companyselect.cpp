@@ -6,6 +6,7 @@
 #include "support/modalscript.h"
 #include "ui/messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
@@ -85,8 +86,11 @@ void TestCompanySelect::switchStopsAtUnusableDatabase_data()
 
     QTest::newRow("missing") << QByteArray() << info
                              << QStringLiteral("Yritystietokantaa toinen ei löydy!");
-    QTest::newRow("not a database") << QByteArray(4096, 'x') << applicationCaption()
-                                    << QStringLiteral("file is not a database");
+    // The file named in Finnish, the engine's own words below for support.
+    QTest::newRow("not a database")
+        << QByteArray(4096, 'x') << applicationCaption()
+        << QStringLiteral("Tiedosto \"%1\" ei ole tämän ohjelman tietokanta.\nfile is not a "
+                          "database");
 }
 
 void TestCompanySelect::switchStopsAtUnusableDatabase()
@@ -111,7 +115,10 @@ void TestCompanySelect::switchStopsAtUnusableDatabase()
 
     ModalScript script;
     expectPick(script, pickCaption, QStringLiteral("Toinen Oy"));
-    script.expectMessage(caption, message, ok);
+    script.expectMessage(caption,
+                         message.contains(u"%1") ? message.arg(QDir::toNativeSeparators(database))
+                                                 : message,
+                         ok);
     runMenu(window, menu, QStringLiteral("Valitse"));
     QVERIFY2(script.ok(), script.report());
 

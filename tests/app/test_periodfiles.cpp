@@ -187,7 +187,9 @@ void TestPeriodFiles::chooseUnreadableFile()
     script.expectPlain(newer ? QStringLiteral("Tietokanta \"%1\" on tehty ohjelman uudemmalla "
                                               "versiolla, eikä tämä versio voi avata sitä.")
                                    .arg(QDir::toNativeSeparators(file))
-                             : QStringLiteral("file is not a database"));
+                             : QStringLiteral("Tiedosto \"%1\" ei ole tämän ohjelman "
+                                              "tietokanta.\nfile is not a database")
+                                   .arg(QDir::toNativeSeparators(file)));
     runMenu(window, menu, QStringLiteral("Näytä/Valitse"));
     QVERIFY2(script.ok(), script.report());
 

@@ -88,6 +88,8 @@ class TestStorage : public QObject
 
 private slots:
     void schemaOfEachFile();
+    void errorsNameTheFile_data();
+    void errorsNameTheFile();
     void keysAreRowIdentifiers();
     void identifierRules_data();
     void identifierRules();
@@ -631,6 +633,64 @@ void TestStorage::databaseNames()
     QFETCH(QString, name);
     QFETCH(bool, accepted);
     QCOMPARE(unsafeDatabaseNameReason(name).isEmpty(), accepted);
+}
+
+void TestStorage::errorsNameTheFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said"); // the first line; %1 is the file
+    QTest::newRow("not a database")
+        << "garbage" << "Tiedosto \"%1\" ei ole tämän ohjelman tietokanta.";
+    QTest::newRow("no write permission")
+        << "read-only"
+        << "Tietokantaa \"%1\" ei voi avata tai kirjoittaa: kirjoitusoikeus puuttuu tai kansiota "
+           "ei ole.";
+    QTest::newRow("table missing")
+        << "empty" << "Tietokannasta \"%1\" puuttuu taulu: se ei ole tämän ohjelman tietokanta "
+                      "tai se on vahingoittunut.";
+    QTest::newRow("damaged") << "damaged" << "Tietokanta \"%1\" on vahingoittunut.";
+}
+
+void TestStorage::errorsNameTheFile()
+{
+    // One Finnish sentence per kind a user can act on, naming the file; the engine's own text
+    // follows on the second line for support.
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    const QString file = path(kind + QStringLiteral(".db"));
+    if (kind == u"garbage") {
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    } else {
+        Connection maker(Locking::Normal);
+        maker.open(file, OpenMode::CreateIfMissing);
+        maker.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, x TEXT)"));
+        for (int i = 0; i < 200; ++i)
+            maker.execute(QStringLiteral("INSERT INTO t (x) VALUES (:x)"),
+                          {{QStringLiteral("x"), QString(200, u'a')}});
+    }
+    if (kind == u"damaged") {
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        damaged.seek(4096);
+        damaged.write(QByteArray(8192, '\xff'));
+    }
+    try {
+        Connection connection(Locking::Normal);
+        connection.open(file, kind == u"read-only" ? OpenMode::ReadOnly : OpenMode::Existing);
+        if (kind == u"read-only")
+            connection.execute(QStringLiteral("INSERT INTO t (x) VALUES ('y')"));
+        else
+            connection.query(kind == u"empty" ? QStringLiteral("SELECT * FROM Lasku")
+                                              : QStringLiteral("SELECT count(*), max(x) FROM t"));
+        QFAIL("no error");
+    } catch (const DatabaseError &error) {
+        const QStringList lines = error.message().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), said.arg(QDir::toNativeSeparators(file)));
+        QVERIFY(!lines.last().isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
