@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         shown += utf8.decode(QByteArray::fromBase64(word.mid(10, word.size() - 12)));
         require(!utf8.hasError(), "whole characters per word", QString::fromLatin1(word));
     }
-    // The encoded text reads back as UTF-8 makes it (a lone surrogate as "?").
-    require(shown == QString::fromUtf8(clean.toUtf8()), "the header reads back", shown);
+    // The encoded text reads back as UTF-8 makes it (a lone surrogate as "?"); a U+FEFF at the
+    // start is text too, which QString::fromUtf8 would drop.
+    QStringDecoder expected(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    require(shown == QString(expected.decode(clean.toUtf8())), "the header reads back", shown);
     return 0;
 }

@@ -5,12 +5,20 @@
 # build-fuzz/corpus/<target>/, and an input that breaks a property to build-fuzz/artifacts/
 # (replay one with: build-fuzz/fuzz/fuzz_<target> <file>). Stops at the first failing target.
 #
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets without the fuzz_ prefix)
+# With --runs N each target runs N inputs from a fixed seed instead: the same inputs on every
+# machine, which is what CI uses, so that a red run is a regression and not a lucky find.
+#
+# Usage: scripts/fuzz.sh [SECONDS | --runs N] [TARGET...]   (targets without the fuzz_ prefix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-600}"
-shift || true
+if [ "${1:-}" = "--runs" ]; then
+  limit=(-runs="$2" -seed=1)
+  shift 2
+else
+  limit=(-max_total_time="${1:-600}")
+  shift || true
+fi
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(rowencoding numbers inifile scrambler textfile filenames mailaddress)
 
@@ -25,9 +33,9 @@ mkdir -p build-fuzz/artifacts
 for target in "${targets[@]}"; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
-  echo "== fuzz_$target: ${seconds}s"
+  echo "== fuzz_$target: ${limit[*]}"
   # The first folder takes the new inputs; the seeds in the repository are only read.
-  build-fuzz/fuzz/"fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  build-fuzz/fuzz/"fuzz_$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="build-fuzz/artifacts/$target-" \
     "$corpus" "fuzz/corpus/$target"
 done
