@@ -89,7 +89,7 @@ ImportPlan planImport(const CompanyPeriods &periods, const QString &path)
             periods.read(period, [&](Connection &connection) {
                 if (!hasPaymentsTable(connection)) {
                     // Nothing paid yet in a file of schema 1: every invoice is as it was made.
-                    for (const Lasku &lasku : LaskuStore(connection).loadHeaders()) {
+                    for (const Lasku &lasku : LaskuStore(connection).loadListHeaders()) {
                         const std::optional<qint64> total = parseCents(lasku.Verollinen);
                         if (total && lasku.Status != qint64(LaskuStatus::Credited))
                             open.append({period.kausiID, lasku.LaskuID, lasku.Laskunumero,

@@ -106,7 +106,11 @@ void ReceivableCommands::menuAvoimetLaskutClick()
     if (informIfNoCompany(m_ws))
         return;
     TformAvoimetLaskut form(m_dialogParent);
-    const auto reload = [&] { form.setList(listReceivables(CompanyPeriods::of(m_ws), today())); };
+    const auto reload = [&] {
+        form.setList(listReceivables(CompanyPeriods::of(m_ws), today(), form.scope()));
+    };
+    // Settled invoices are read only when asked for: most of a company's invoices are paid.
+    form.scopeChanged = [&] { runCommand(reload); };
     const auto onRow = [&](bool (ReceivableCommands::*action)(const CompanyPeriods &,
                                                               const PeriodRef &, qint64)) {
         return [&, action](const Receivable &row) {

@@ -31,25 +31,6 @@ private:
     QHash<QString, QDate> m_dates;
 };
 
-QList<InvoiceBalance> periodBalances(Connection &period)
-{
-    // A file of schema 1 opened read-only has no payments table: nothing is paid in it.
-    if (hasPaymentsTable(period))
-        return PaymentStore(period).balances();
-    QList<InvoiceBalance> list;
-    for (Lasku &lasku : LaskuStore(period).loadHeaders()) {
-        InvoiceBalance balance;
-        const std::optional<qint64> total = parseCents(lasku.Verollinen);
-        if (!total)
-            throw Error(QStringLiteral("Laskun %1 summa \"%2\" ei ole rahamäärä.")
-                            .arg(lasku.Laskunumero, lasku.Verollinen));
-        balance.total = *total;
-        balance.lasku = std::move(lasku);
-        list.append(std::move(balance));
-    }
-    return list;
-}
-
 } // namespace
 
 bool Receivable::isOpen() const
@@ -57,17 +38,43 @@ bool Receivable::isOpen() const
     return (status == LaskuStatus::Open || status == LaskuStatus::PartlyPaid) && open() > 0;
 }
 
-ReceivableList listReceivables(const CompanyPeriods &periods, const QDate &today)
+ReceivableList listReceivables(const CompanyPeriods &periods, const QDate &today,
+                               ReceivableScope scope)
 {
+    // Most invoices of a company are paid long ago: the open ones are picked by the engine.
+    const QList<qint64> statuses =
+        scope == ReceivableScope::All
+            ? QList<qint64>()
+            : QList<qint64>{qint64(LaskuStatus::Open), qint64(LaskuStatus::PartlyPaid)};
     ReceivableList list;
     DateCache date;
     for (const PeriodRef &period : periods.periods()) {
         try {
             periods.read(period, [&](Connection &connection) {
                 const QHash<qint64, QDate> reminded = lastReminderDates(connection);
-                for (InvoiceBalance &balance : periodBalances(connection)) {
-                    Lasku &lasku = balance.lasku;
-                    Receivable row;
+                QList<Lasku> laskut = LaskuStore(connection).loadListHeaders(statuses);
+                // A file of schema 1 opened read-only has no payments table: nothing is paid.
+                QHash<qint64, qint64> paid;
+                if (hasPaymentsTable(connection)) {
+                    PaymentStore payments(connection);
+                    if (statuses.isEmpty()) {
+                        paid = payments.paidByInvoice();
+                    } else {
+                        QList<qint64> keys;
+                        keys.reserve(laskut.size());
+                        for (const Lasku &lasku : laskut)
+                            keys.append(lasku.LaskuID);
+                        paid = payments.paidByInvoice(keys);
+                    }
+                }
+                QList<Receivable> rows;
+                rows.reserve(laskut.size());
+                for (Lasku &lasku : laskut) {
+                    const std::optional<qint64> total = parseCents(lasku.Verollinen);
+                    if (!total)
+                        throw Error(QStringLiteral("Laskun %1 summa \"%2\" ei ole rahamäärä.")
+                                        .arg(lasku.Laskunumero, lasku.Verollinen));
+                    Receivable &row = rows.emplace_back();
                     row.kausiID = period.kausiID;
                     row.kausi = period.name;
                     row.laskuID = lasku.LaskuID;
@@ -77,14 +84,14 @@ ReceivableList listReceivables(const CompanyPeriods &periods, const QDate &today
                     row.customer = std::move(lasku.LaskuNimiA);
                     row.dueDateText = std::move(lasku.Eräpäivä);
                     row.dueDate = date(row.dueDateText);
-                    row.total = balance.total;
-                    row.paid = balance.paid;
+                    row.total = *total;
+                    row.paid = paid.value(row.laskuID);
                     row.status = static_cast<LaskuStatus>(lasku.Status);
                     if (row.isOpen() && row.dueDate.isValid())
                         row.daysOverdue = overdueDays(row.dueDate, today);
                     row.lastReminder = reminded.value(row.laskuID);
-                    list.rows.append(std::move(row));
                 }
+                list.rows.append(std::move(rows));
             });
         } catch (const Error &error) {
             list.problems.append(

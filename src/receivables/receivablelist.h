@@ -42,11 +42,19 @@ struct ReceivableList
     QStringList problems; ///< one Finnish line per period left out
 };
 
+/** Which invoices a list reads. */
+enum class ReceivableScope {
+    Unsettled, ///< open and partly paid: what is still to follow
+    All,       ///< paid and credited ones too
+};
+
 /**
- * Every invoice of every period, its payments summed and its delay counted up to `today`.
- * A period's file is only read; one that can't be read is left out and named in `problems`.
+ * The invoices of every period in `scope`, their payments summed and their delay counted up
+ * to `today`. A period's file is only read; one that can't be read is left out and named in
+ * `problems`.
  */
-ReceivableList listReceivables(const CompanyPeriods &periods, const QDate &today);
+ReceivableList listReceivables(const CompanyPeriods &periods, const QDate &today,
+                               ReceivableScope scope = ReceivableScope::Unsettled);
 
 /** "avoin", "osittain maksettu", "maksettu", "hyvitetty". */
 QString statusText(LaskuStatus status);

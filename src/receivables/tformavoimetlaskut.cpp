@@ -47,6 +47,8 @@ TformAvoimetLaskut::TformAvoimetLaskut(QWidget *parent) : QDialog(parent)
 
     connect(checkSettled, &QCheckBox::toggled, this, [this](bool on) {
         m_filter->setShowSettled(on);
+        if (scopeChanged)
+            scopeChanged();
         updateSum();
         updateButtons();
     });
@@ -84,6 +86,11 @@ void TformAvoimetLaskut::setList(const ReceivableList &list)
         selectInvoice(before->kausiID, before->laskuID);
     updateSum();
     updateButtons();
+}
+
+ReceivableScope TformAvoimetLaskut::scope() const
+{
+    return checkSettled->isChecked() ? ReceivableScope::All : ReceivableScope::Unsettled;
 }
 
 std::optional<Receivable> TformAvoimetLaskut::selected() const

@@ -43,6 +43,11 @@ public:
     /** The rows shown, in the order shown. */
     QList<Receivable> shownRows() const;
 
+    /** Called when "Näytä myös maksetut ja hyvitetyt" changes: the list is read again. */
+    std::function<void()> scopeChanged;
+    /** What the list should hold now. */
+    ReceivableScope scope() const;
+
     RowAction markPaid;
     RowAction undoPayment;
     /** Unset: the reminder button stays disabled. */

@@ -89,7 +89,7 @@ private slots:
 void TestReceivableData::listsEveryPeriodWithoutWritingThem()
 {
     Company company;
-    const ReceivableList list = listReceivables(company.periods(), today);
+    const ReceivableList list = listReceivables(company.periods(), today, ReceivableScope::All);
     QVERIFY2(list.problems.isEmpty(), qPrintable(list.problems.join(u'\n')));
     QCOMPARE(
         describe(list.rows),
@@ -99,6 +99,10 @@ void TestReceivableData::listsEveryPeriodWithoutWritingThem()
                      "2025/2502 8000 0 8000 avoin 0", "2026/2601 5625 0 5625 avoin, erääntynyt 1",
                      "2026/2602 31000 0 31000 avoin 0"}));
     QVERIFY(!list.rows[1].isOpen()); // credited: nothing to follow
+    // What is still to follow, as the list first shows it.
+    QList<Receivable> stillOpen = list.rows;
+    stillOpen.removeIf([](const Receivable &r) { return !r.isOpen(); });
+    QCOMPARE(describe(listReceivables(company.periods(), today).rows), describe(stillOpen));
     // Only read: the old file keeps its schema and gets no payments table.
     QCOMPARE(schemaVersionOf(company.refs[0].path), 1);
     QVERIFY(!hasSuoritusTable(company.refs[0].path));
@@ -111,7 +115,7 @@ void TestReceivableData::leavesOutAPeriodThatCantBeRead()
     writeFile(company.dir.filePath("2023.db"), "not a database, only text");
     company.refs.append({5, QStringLiteral("2023"), company.dir.filePath("2023.db")});
     const ReceivableList list = listReceivables(company.periods(), today);
-    QCOMPARE(list.rows.size(), 6);
+    QCOMPARE(list.rows.size(), 5);
     QCOMPARE(list.problems.size(), 2);
     QVERIFY2(list.problems[0].startsWith("Kautta 2027 ei voitu lukea: Tietokantatiedosto puuttuu"),
              qPrintable(list.problems[0]));
