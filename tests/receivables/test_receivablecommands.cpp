@@ -11,6 +11,7 @@
 #include "receivables/receivablecommands.h"
 #include "receivables/receivablemodel.h"
 #include "receivables/tformavoimetlaskut.h"
+#include "storage/connection.h"
 #include "storage/schemaversion.h"
 
 #include <QCheckBox>
@@ -100,6 +101,7 @@ private slots:
     void listsOpenInvoicesOfEveryPeriod();
     void opensAnInvoiceOfAnotherPeriod();
     void marksPaidByHandAndTakesItBack();
+    void refusesToMarkPaidWhatIsSettled();
     void marksPaidFromTheListInAnOldPeriod();
     void readsABankFile();
     void refusesAFileThatIsNoNotification();
@@ -324,6 +326,24 @@ void TestReceivableCommands::marksPaidByHandAndTakesItBack()
                          QStringLiteral("OK"));
     runMenu(window(), QStringLiteral("Lasku"), QStringLiteral("Peru suoritus…"));
     QVERIFY2(script.ok(), script.report());
+}
+
+void TestReceivableCommands::refusesToMarkPaidWhatIsSettled()
+{
+    Connection &current = window().workspace().laskuFDConnection;
+    const auto refused = [&](const QString &text) {
+        ModalScript script;
+        script.expectMessage(QStringLiteral("Tiedoksi"), text, QStringLiteral("OK"));
+        runMenu(window(), QStringLiteral("Lasku"), QStringLiteral("Merkitse maksetuksi…"));
+        QVERIFY2(script.ok(), script.report());
+    };
+    current.execute(QStringLiteral("UPDATE Lasku SET Status = 3 WHERE LaskuID = 2"));
+    refused(QStringLiteral("Lasku 2402 on hyvitetty: sille ei kirjata suorituksia."));
+    current.execute(QStringLiteral("UPDATE Lasku SET Status = 1 WHERE LaskuID = 2"));
+    current.execute(QStringLiteral("INSERT INTO Suoritus (LaskuID, PVM, Summa, Arkistointitunnus) "
+                                   "VALUES (2, '2026-12-02', 8000, 'X1')"));
+    refused(QStringLiteral("Laskulla 2402 ei ole avointa summaa: se on jo maksettu."));
+    QCOMPARE(currentPayments().size(), 2);
 }
 
 void TestReceivableCommands::marksPaidFromTheListInAnOldPeriod()
