@@ -177,8 +177,8 @@ QList<Lasku> LaskuStore::loadListHeaders(const QList<qint64> &statuses)
 {
     // By place, not by name: a list over ten periods of 10,000 invoices reads a million cells.
     static const QList<QString Lasku::*> fields{&Lasku::Laskunumero, &Lasku::LaskuPVM,
-                                               &Lasku::LaskuNimiA,  &Lasku::Eräpäivä,
-                                               &Lasku::Viitenumero, &Lasku::Verollinen};
+                                                &Lasku::LaskuNimiA,  &Lasku::Eräpäivä,
+                                                &Lasku::Viitenumero, &Lasku::Verollinen};
     QStringList columns{laskuIdColumn, QStringLiteral("Status")};
     for (QString Lasku::*field : fields)
         for (const TextColumn &column : textColumns())
@@ -192,7 +192,8 @@ QList<Lasku> LaskuStore::loadListHeaders(const QList<qint64> &statuses)
             bindings.append({QStringLiteral("s%1").arg(bindings.size()), status});
             parameters << QLatin1Char(':') + bindings.last().first;
         }
-        where = QStringLiteral(" WHERE Status IN (%1)").arg(parameters.join(u','));
+        // A row written without a status (older programs, hand-made files) reads as 0.
+        where = QStringLiteral(" WHERE coalesce(Status, 0) IN (%1)").arg(parameters.join(u','));
     }
     const QueryResult result = m_period.query(
         QStringLiteral("SELECT %1 FROM Lasku%2 ORDER BY LaskuID").arg(columns.join(u','), where),

@@ -36,6 +36,13 @@ QStringList describe(const QList<Receivable> &rows)
     return lines;
 }
 
+void executeOn(const QString &path, const char *sql)
+{
+    Connection connection(Locking::Normal);
+    connection.open(path);
+    connection.execute(QString::fromUtf8(sql));
+}
+
 /**
  * A company of three periods: 2024 of schema 1 (before payments), 2025 with a payment, and
  * 2026, the current one, held open as the program holds it.
@@ -65,6 +72,8 @@ struct Company
         }
         writePeriodFile(refs[2].path, {{1, "2601", "1009", "56,25", "16.12.2026"},
                                        {2, "2602", "RF8920260024", "310,00", "17.12.2026"}});
+        // Written without a status, as older programs did: open.
+        executeOn(refs[2].path, "UPDATE Lasku SET Status = NULL WHERE LaskuID = 2");
         openDatabase(current, DatabaseKind::Period, refs[2].path);
     }
     CompanyPeriods periods() { return CompanyPeriods(refs, &current); }
