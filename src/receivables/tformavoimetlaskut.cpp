@@ -44,6 +44,8 @@ TformAvoimetLaskut::TformAvoimetLaskut(QWidget *parent) : QDialog(parent)
     buttonPeru = new QPushButton(QStringLiteral("Peru suoritus…"), this);
     buttonMuistutus = new QPushButton(QStringLiteral("Maksumuistutus…"), this);
     buttonClose = new QPushButton(QStringLiteral("Sulje"), this);
+    // Enter on a row opens it, as a double-click does.
+    buttonAvaa->setDefault(true);
 
     connect(checkSettled, &QCheckBox::toggled, this, [this](bool on) {
         m_filter->setShowSettled(on);

@@ -354,18 +354,32 @@ void TestReceivableCommands::marksPaidFromTheListInAnOldPeriod()
         form.buttonMaksettu->click();
         // Paid in full, it leaves the list; the list stays open.
         same(script, numbers(form.shownRows()), QStringList{"2401", "2402"}, "after");
+        // Shown again with the settled ones, its payment is taken back from the list.
+        form.checkSettled->setChecked(true);
+        truth(script, form.selectInvoice(1, 1), "2301 listed as paid");
+        pressButton(form, QStringLiteral("Peru suoritus…"));
+        form.checkSettled->setChecked(false);
+        same(script, numbers(form.shownRows()), QStringList{"2301", "2401", "2402"}, "undone");
         return pressButton(form, QStringLiteral("Sulje"));
     });
     expectPayment(script, QStringLiteral("16.12.2026"), QStringLiteral("100,00"));
     script.expectMessage(QStringLiteral("Tiedoksi"),
                          "Laskulle 2301 kirjattiin suoritus 100,00 €.\rLasku on nyt maksettu.",
                          QStringLiteral("OK"));
+    script.expect(QStringLiteral("payments"), [](QDialog &dialog) {
+        return pressButton(dialog, QStringLiteral("Peru suoritus"));
+    });
+    script.expectMessage(QStringLiteral("Vahvista"),
+                         "Perutaanko laskun 2301 suoritus 100,00 € 16.12.2026 (käsin)?",
+                         QStringLiteral("Peru suoritus"));
+    script.expectMessage(QStringLiteral("Tiedoksi"),
+                         "Suoritus peruttiin.\rLasku 2301 on nyt avoin.", QStringLiteral("OK"));
     runMenu(window(), QStringLiteral("Lasku"), QStringLiteral("Avoimet laskut"));
     QVERIFY2(script.ok(), script.report());
     // Written, the old period got its payments table; the current period stays current.
     QCOMPARE(schemaVersionOf(period("2023")), currentSchemaVersion(DatabaseKind::Period));
-    QCOMPARE(paymentsOf(period("2023")), QStringList{"1:10000:käsin:2026-12-16"});
-    QCOMPARE(statusOf(period("2023"), 1), qint64(LaskuStatus::Paid));
+    QCOMPARE(paymentsOf(period("2023")), QStringList{});
+    QCOMPARE(statusOf(period("2023"), 1), qint64(LaskuStatus::Open));
     QCOMPARE(window().workspace().laskuFDConnection.path(), period("2024"));
 }
 
