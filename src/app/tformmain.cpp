@@ -15,6 +15,7 @@
 #include "output/documentfiles.h"
 #include "output/finvoicecommand.h"
 #include "output/outputcommands.h"
+#include "receivables/receivablecommands.h"
 #include "registers/customercommands.h"
 #include "registers/einvoicecommands.h"
 #include "registers/productcommands.h"
@@ -108,6 +109,7 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
     m_customers = std::make_unique<CustomerCommands>(m_ws, *this, *m_editor, *m_formSelect);
     m_eInvoice = std::make_unique<EInvoiceCommands>(m_ws, *m_customers);
     m_products = std::make_unique<ProductCommands>(m_ws, *this, *m_editor, *m_formSelect);
+    m_receivables = std::make_unique<ReceivableCommands>(m_ws, *this, *m_editor, *m_periods, this);
     connect(m_editor.get(), &InvoiceEditor::customerPickRequested, this,
             [this] { runCommand([this] { m_customers->vleLaskuDblClick(); }); });
     connect(m_invoicePage->buttonAddItem, &QPushButton::clicked, this,
@@ -249,6 +251,14 @@ void TformMain::buildMenu()
     lasku->addSeparator();
     InvoiceCommands &l = *m_invoices;
     item(lasku, QStringLiteral("Etsi &lasku"), [&l] { l.menuEtsiLaskuClick(); });
+    lasku->addSeparator();
+    ReceivableCommands &r = *m_receivables;
+    item(lasku, QStringLiteral("&Avoimet laskut"), [&r] { r.menuAvoimetLaskutClick(); });
+    // Like the documents, these act on the stored invoice shown.
+    documentItem(lasku, QStringLiteral("Merkitse &maksetuksi…"),
+                 [&r] { r.menuMerkitseMaksetuksiClick(); });
+    documentItem(lasku, QStringLiteral("Peru su&oritus…"), [&r] { r.menuPeruSuoritusClick(); });
+    item(lasku, QStringLiteral("Lue t&iliote (camt.054)…"), [&r] { r.menuLueTilioteClick(); });
     lasku->addSeparator();
     item(lasku, QStringLiteral("&Poista lasku"), [&l] { l.menuPoistaLaskuClick(); });
     item(lasku, QStringLiteral("Poista lasku&rivi"), [&l] { l.menuPoistaLaskuriviClick(); });

@@ -31,6 +31,7 @@ class InvoicePage;
 class PeriodCommands;
 class ProductCommands;
 class ProgramCommands;
+class ReceivableCommands;
 class StartupSequence;
 class TformSelect;
 
@@ -51,6 +52,7 @@ public:
     Workspace &workspace() { return m_ws; }
     InvoiceEditor &editor() { return *m_editor; }
     InvoicePage &invoicePage() { return *m_invoicePage; }
+    ReceivableCommands &receivables() { return *m_receivables; }
     QMenuBar *mainMenu() const;
     /** The action behind a menu item, found by its menu's and its own caption, without '&'. */
     QAction *menuAction(const QString &menu, const QString &item) const;
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<FinvoiceCommand> m_finvoice;
     std::unique_ptr<StartupSequence> m_startup;
     std::unique_ptr<BackupCommands> m_backup;
+    std::unique_ptr<ReceivableCommands> m_receivables;
 };
 
 } // namespace kvartix

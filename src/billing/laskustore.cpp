@@ -173,6 +173,43 @@ QList<Lasku> LaskuStore::loadHeaders()
     return laskut;
 }
 
+QList<Lasku> LaskuStore::loadListHeaders(const QList<qint64> &statuses)
+{
+    // By place, not by name: a list over ten periods of 10,000 invoices reads a million cells.
+    static const QList<QString Lasku::*> fields{&Lasku::Laskunumero, &Lasku::LaskuPVM,
+                                                &Lasku::LaskuNimiA,  &Lasku::Eräpäivä,
+                                                &Lasku::Viitenumero, &Lasku::Verollinen};
+    QStringList columns{laskuIdColumn, QStringLiteral("Status")};
+    for (QString Lasku::*field : fields)
+        for (const TextColumn &column : textColumns())
+            if (column.field == field)
+                columns.append(column.name);
+    QString where;
+    Bindings bindings;
+    if (!statuses.isEmpty()) {
+        QStringList parameters;
+        for (qint64 status : statuses) {
+            bindings.append({QStringLiteral("s%1").arg(bindings.size()), status});
+            parameters << QLatin1Char(':') + bindings.last().first;
+        }
+        // A row written without a status (older programs, hand-made files) reads as 0.
+        where = QStringLiteral(" WHERE coalesce(Status, 0) IN (%1)").arg(parameters.join(u','));
+    }
+    const QueryResult result = m_period.query(
+        QStringLiteral("SELECT %1 FROM Lasku%2 ORDER BY LaskuID").arg(columns.join(u','), where),
+        bindings);
+    QList<Lasku> laskut(result.rows.size());
+    for (qsizetype row = 0; row < result.rows.size(); ++row) {
+        const QVariantList &values = result.rows.at(row);
+        Lasku &lasku = laskut[row];
+        lasku.LaskuID = values.at(0).toLongLong();
+        lasku.Status = values.at(1).toLongLong();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            lasku.*fields.at(i) = values.at(i + 2).toString();
+    }
+    return laskut;
+}
+
 void LaskuStore::setStatus(qint64 laskuID, qint64 status)
 {
     m_period.execute(QStringLiteral("UPDATE Lasku SET Status = :Status WHERE LaskuID = :LaskuID"),

@@ -38,6 +38,14 @@ public:
 
     /** Every invoice of the period in key order, without its rows (`rivit` empty). */
     QList<Lasku> loadHeaders();
+    /**
+     * Every invoice of the period in key order with only what a list over many periods shows
+     * of it: `LaskuID`, `Status`, `Laskunumero`, `LaskuPVM`, `LaskuNimiA`, `Eräpäivä`,
+     * `Viitenumero` and `Verollinen`; every other field is left empty. Far quicker than
+     * loadHeaders() on a large period. Given `statuses`, only the invoices whose `Status` is
+     * one of them.
+     */
+    QList<Lasku> loadListHeaders(const QList<qint64> &statuses = {});
     /** Writes `Status` of the invoice `laskuID`; throws Error when there is none. */
     void setStatus(qint64 laskuID, qint64 status);
 

@@ -131,15 +131,46 @@ qint64 PaymentStore::open(qint64 laskuID)
     return totalOf(LaskuStore(m_period).load(laskuID)) - paid(laskuID);
 }
 
-QList<InvoiceBalance> PaymentStore::balances()
+namespace {
+
+QHash<qint64, qint64> paidSums(const QueryResult &sums)
 {
     QHash<qint64, qint64> paidBy;
-    const QueryResult sums =
-        m_period.query(QStringLiteral("SELECT LaskuID, sum(Summa) FROM Suoritus GROUP BY LaskuID"));
+    paidBy.reserve(sums.rows.size());
     for (const QVariantList &row : sums.rows)
         paidBy.insert(row[0].toLongLong(), row[1].toLongLong());
+    return paidBy;
+}
+
+} // namespace
+
+QHash<qint64, qint64> PaymentStore::paidByInvoice()
+{
+    return paidSums(m_period.query(
+        QStringLiteral("SELECT LaskuID, sum(Summa) FROM Suoritus GROUP BY LaskuID")));
+}
+
+QHash<qint64, qint64> PaymentStore::paidByInvoice(const QList<qint64> &laskuIDs)
+{
+    // The keys go in as one JSON array: one bound value, and each is looked up by the index.
+    QByteArray ids = "[";
+    for (qint64 id : laskuIDs) {
+        if (ids.size() > 1)
+            ids += ',';
+        ids += QByteArray::number(id);
+    }
+    ids += ']';
+    return paidSums(m_period.query(
+        QStringLiteral("SELECT s.LaskuID, sum(s.Summa) FROM json_each(:ids) AS j JOIN Suoritus "
+                       "AS s ON s.LaskuID = j.value GROUP BY s.LaskuID"),
+        {{QStringLiteral("ids"), QString::fromLatin1(ids)}}));
+}
+
+QList<InvoiceBalance> PaymentStore::balances()
+{
+    const QHash<qint64, qint64> paidBy = paidByInvoice();
     QList<InvoiceBalance> list;
-    for (Lasku &lasku : LaskuStore(m_period).loadHeaders()) {
+    for (Lasku &lasku : LaskuStore(m_period).loadListHeaders()) {
         InvoiceBalance balance;
         balance.total = totalOf(lasku);
         balance.paid = paidBy.value(lasku.LaskuID);

@@ -3,6 +3,7 @@
 #include "billing/lasku.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -37,7 +38,7 @@ struct Suoritus
 /** An invoice's total, what is paid of it and what is open, in cents. */
 struct InvoiceBalance
 {
-    Lasku lasku;      ///< the invoice without its rows
+    Lasku lasku;      ///< the invoice without its rows (see PaymentStore::balances())
     qint64 total = 0; ///< `Verollinen` in cents
     qint64 paid = 0;  ///< the sum of its payments
     qint64 open() const { return total - paid; }
@@ -81,8 +82,15 @@ public:
     qint64 paid(qint64 laskuID);
     /** The total less the payments; negative when overpaid. */
     qint64 open(qint64 laskuID);
-    /** Every invoice of the period with its payments summed, in key order. */
+    /**
+     * Every invoice of the period with its payments summed, in key order; of each invoice
+     * only the fields of LaskuStore::loadListHeaders().
+     */
     QList<InvoiceBalance> balances();
+    /** What is paid of each invoice that has payments, by `LaskuID`. */
+    QHash<qint64, qint64> paidByInvoice();
+    /** paidByInvoice() of the invoices `laskuIDs` only: quick for a few of many. */
+    QHash<qint64, qint64> paidByInvoice(const QList<qint64> &laskuIDs);
     /** The bank archive ids booked in this period (manual payments left out). */
     QSet<QString> archiveIds();
 

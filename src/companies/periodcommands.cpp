@@ -130,9 +130,29 @@ void PeriodCommands::menuValitseKausiClick()
     CurrentRowGuard shownInvoice(m_ws.laskuFDQuery, laskuKey);
     if (selectKausi() < 0)
         return;
+    openChosenPeriod(currentPeriod, shownInvoice);
+}
+
+bool PeriodCommands::showPeriod(qint64 kausiID)
+{
+    DataSet &periods = m_ws.kausiFDQuery;
+    CurrentRowGuard currentPeriod(periods, kausiKey);
+    CurrentRowGuard shownInvoice(m_ws.laskuFDQuery, laskuKey);
+    for (int row = 1; row <= periods.recordCount(); ++row) {
+        if (periods.valueAt(row, kausiKey).toLongLong() == kausiID) {
+            periods.setRecNo(row);
+            return openChosenPeriod(currentPeriod, shownInvoice);
+        }
+    }
+    throw Error(QStringLiteral("Laskutuskautta (tunniste %1) ei löydy.").arg(kausiID));
+}
+
+bool PeriodCommands::openChosenPeriod(CurrentRowGuard &currentPeriod, CurrentRowGuard &shownInvoice)
+{
+    DataSet &periods = m_ws.kausiFDQuery;
     if (!holdsDatabase(currentPeriodPath())) {
         informMissingFile(periods.text(kausiField), currentPeriodPath());
-        return;
+        return false;
     }
     const QString openPath = m_ws.laskuFDConnection.path();
     try {
@@ -154,6 +174,7 @@ void PeriodCommands::menuValitseKausiClick()
     m_editor.clearLasku();
     m_editor.setKausiText(periods.text(kausiField));
     showLastInvoice();
+    return true;
 }
 
 QString PeriodCommands::refusedNameReason(const QString &name) const

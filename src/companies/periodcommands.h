@@ -4,6 +4,7 @@
 
 namespace kvartix {
 
+class CurrentRowGuard;
 class InvoiceEditor;
 class MainView;
 class TformSelect;
@@ -28,6 +29,11 @@ public:
     int selectKausi();
 
     void menuValitseKausiClick();
+    /**
+     * Makes the period `kausiID` current as choosing it from the pick list does, on its last
+     * invoice; the caller has ended any edit. False, after saying so, when its file is missing.
+     */
+    bool showPeriod(qint64 kausiID);
     void menuLisääKausiClick();
     void menuPoistaKausiClick();
 
@@ -44,6 +50,8 @@ private:
     QString currentPeriodPath() const;
     /** openCurrentPeriod() for a file known to be there: a failure throws. */
     void openPeriodDatabase();
+    /** The tail of a period choice: the chosen row is current, the guards hold the old one. */
+    bool openChosenPeriod(CurrentRowGuard &currentPeriod, CurrentRowGuard &shownInvoice);
     /** Why a typed period name can't be a period of the active company; empty when it can. */
     QString refusedNameReason(const QString &name) const;
     void showLastInvoice();
