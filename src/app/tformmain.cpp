@@ -4,8 +4,11 @@
 #include "app/picturepage.h"
 #include "app/programcommands.h"
 #include "app/startup.h"
+#include "billing/laskustore.h"
+#include "billing/payments.h"
 #include "companies/companycommands.h"
 #include "companies/periodcommands.h"
+#include "invoice/creditnotecommand.h"
 #include "invoice/invoicecommands.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
@@ -15,6 +18,7 @@
 #include "output/documentfiles.h"
 #include "output/finvoicecommand.h"
 #include "output/outputcommands.h"
+#include "output/remindercommands.h"
 #include "registers/customercommands.h"
 #include "registers/einvoicecommands.h"
 #include "registers/productcommands.h"
@@ -247,6 +251,8 @@ void TformMain::buildMenu()
     documentItem(lasku, QStringLiteral("Lähetä &sähköpostilla"),
                  [this] { m_mail->menuEmailLaskuClick(); });
     lasku->addSeparator();
+    buildReceivableItems(lasku, item);
+    lasku->addSeparator();
     InvoiceCommands &l = *m_invoices;
     item(lasku, QStringLiteral("Etsi &lasku"), [&l] { l.menuEtsiLaskuClick(); });
     lasku->addSeparator();
@@ -300,12 +306,34 @@ void TformMain::createOutputAndMail(const QString &programFolder)
     m_output = std::make_unique<OutputCommands>(m_ws, hooks, this);
     m_mail = std::make_unique<MailCommands>(m_ws, *m_output, this);
     m_finvoice = std::make_unique<FinvoiceCommand>(m_ws, *m_output);
+    m_creditNote = std::make_unique<CreditNoteCommand>(m_ws, *m_editor);
 
     OutputCommands &o = *m_output;
     connect(m_invoicePage->buttonTulostaLasku, &QPushButton::clicked, this,
             [&o] { runCommand([&o] { o.buttonTulostaLaskuClick(); }); });
     connect(m_invoicePage->buttonTulostaLahete, &QPushButton::clicked, this,
             [&o] { runCommand([&o] { o.buttonTulostaLaheteClick(); }); });
+}
+
+void TformMain::buildReceivableItems(
+    QMenu *lasku,
+    const std::function<QAction *(QMenu *, const QString &, std::function<void()>)> &item)
+{
+    QMenu *muistutus = lasku->addMenu(QStringLiteral("&Maksumuistutus"));
+    ReminderCommands &r = m_mail->reminders();
+    item(muistutus, QStringLiteral("&Esikatsele"),
+         [&r] { r.menuMuistutusClick(ReminderOutput::Preview); });
+    item(muistutus, QStringLiteral("&Tulosta"),
+         [&r] { r.menuMuistutusClick(ReminderOutput::Print); });
+    item(muistutus, QStringLiteral("Tulosta (p&df)"),
+         [&r] { r.menuMuistutusClick(ReminderOutput::Pdf); });
+    item(muistutus, QStringLiteral("Lähetä &sähköpostilla"),
+         [this] { m_mail->menuEmailMuistutusClick(); });
+    reminderAction = muistutus->menuAction();
+    creditNoteAction = item(lasku, QStringLiteral("H&yvityslasku"),
+                            [this] { m_creditNote->menuHyvityslaskuClick(); });
+    // The invoice's status may have changed since it was shown (a payment marked elsewhere).
+    connect(lasku, &QMenu::aboutToShow, this, [this] { updateDocumentActions(); });
 }
 
 void TformMain::updateDocumentActions()
@@ -315,6 +343,19 @@ void TformMain::updateDocumentActions()
     const bool stored = m_editor->showsStoredLasku();
     for (QAction *action : std::as_const(documentActions))
         action->setEnabled(stored);
+    qint64 status = -1;
+    if (stored) {
+        try {
+            status = LaskuStore(m_ws.laskuFDConnection).load(m_ws.loadedLaskuID).Status;
+        } catch (const Error &) {
+            status = -1; // an invoice that can't be read is reminded and credited of nothing
+        }
+    }
+    if (reminderAction)
+        reminderAction->setEnabled(status == qint64(LaskuStatus::Open) ||
+                                   status == qint64(LaskuStatus::PartlyPaid));
+    if (creditNoteAction)
+        creditNoteAction->setEnabled(status >= 0 && status != qint64(LaskuStatus::Credited));
 }
 
 void TformMain::connectNavigator()
