@@ -72,6 +72,7 @@ private slots:
     void negativeRowsMirrorPositiveOnes();
     void creditNoteTurnsEverySum();
     void creditNoteStoredWithItsOriginal();
+    void creditNoteWholeOrNothing();
     void creditNoteFinvoiceIsInv02();
 
 private:
@@ -354,6 +355,23 @@ void TestReminders::creditNoteStoredWithItsOriginal()
         QCOMPARE(error.message(), u"Lasku 18001 on jo hyvitetty."_s);
     }
     QCOMPARE(store.loadHeaders().size(), 2);
+}
+
+void TestReminders::creditNoteWholeOrNothing()
+{
+    LaskuStore store(*m_period);
+    Lasku original = invoiceDue(u"15.12.2026"_s);
+    original.rivit = mixedRows();
+    original.recalculate();
+    const qint64 originalID = store.insert(original);
+    // Marking the original fails after the credit note went in: the insert must go too.
+    m_period->execute(u"CREATE TRIGGER estetty BEFORE UPDATE OF Status ON Lasku "
+                      u"BEGIN SELECT RAISE(ABORT, 'estetty'); END"_s);
+    const Lasku note = makeCreditNote(original, u"18002"_s, u"180026"_s, QDate(2026, 12, 17));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, storeCreditNote(*m_period, note, originalID));
+    const QList<Lasku> left = store.loadHeaders();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().Status, qint64(LaskuStatus::Open));
 }
 
 void TestReminders::creditNoteFinvoiceIsInv02()
