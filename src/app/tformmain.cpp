@@ -4,8 +4,11 @@
 #include "app/picturepage.h"
 #include "app/programcommands.h"
 #include "app/startup.h"
+#include "billing/laskustore.h"
+#include "billing/payments.h"
 #include "companies/companycommands.h"
 #include "companies/periodcommands.h"
+#include "invoice/creditnotecommand.h"
 #include "invoice/invoicecommands.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
@@ -15,6 +18,7 @@
 #include "output/documentfiles.h"
 #include "output/finvoicecommand.h"
 #include "output/outputcommands.h"
+#include "output/remindercommands.h"
 #include "receivables/receivablecommands.h"
 #include "registers/customercommands.h"
 #include "registers/einvoicecommands.h"
@@ -249,13 +253,15 @@ void TformMain::buildMenu()
     documentItem(lasku, QStringLiteral("Lähetä &sähköpostilla"),
                  [this] { m_mail->menuEmailLaskuClick(); });
     lasku->addSeparator();
+    buildReminderItems(lasku, item);
+    lasku->addSeparator();
     InvoiceCommands &l = *m_invoices;
     item(lasku, QStringLiteral("Etsi &lasku"), [&l] { l.menuEtsiLaskuClick(); });
     lasku->addSeparator();
     ReceivableCommands &r = *m_receivables;
     item(lasku, QStringLiteral("&Avoimet laskut"), [&r] { r.menuAvoimetLaskutClick(); });
     // Like the documents, these act on the stored invoice shown.
-    documentItem(lasku, QStringLiteral("Merkitse &maksetuksi…"),
+    documentItem(lasku, QStringLiteral("Mer&kitse maksetuksi…"),
                  [&r] { r.menuMerkitseMaksetuksiClick(); });
     documentItem(lasku, QStringLiteral("Peru su&oritus…"), [&r] { r.menuPeruSuoritusClick(); });
     item(lasku, QStringLiteral("Lue t&iliote (camt.054)…"), [&r] { r.menuLueTilioteClick(); });
@@ -310,12 +316,36 @@ void TformMain::createOutputAndMail(const QString &programFolder)
     m_output = std::make_unique<OutputCommands>(m_ws, hooks, this);
     m_mail = std::make_unique<MailCommands>(m_ws, *m_output, this);
     m_finvoice = std::make_unique<FinvoiceCommand>(m_ws, *m_output);
+    m_creditNote = std::make_unique<CreditNoteCommand>(m_ws, *m_editor);
+    m_receivables->setReminderAction(
+        [this](const QString &kausi, qint64 laskuID) { m_mail->remindAsChosen(kausi, laskuID); });
 
     OutputCommands &o = *m_output;
     connect(m_invoicePage->buttonTulostaLasku, &QPushButton::clicked, this,
             [&o] { runCommand([&o] { o.buttonTulostaLaskuClick(); }); });
     connect(m_invoicePage->buttonTulostaLahete, &QPushButton::clicked, this,
             [&o] { runCommand([&o] { o.buttonTulostaLaheteClick(); }); });
+}
+
+void TformMain::buildReminderItems(
+    QMenu *lasku,
+    const std::function<QAction *(QMenu *, const QString &, std::function<void()>)> &item)
+{
+    QMenu *muistutus = lasku->addMenu(QStringLiteral("&Maksumuistutus"));
+    ReminderCommands &r = m_mail->reminders();
+    item(muistutus, QStringLiteral("&Esikatsele"),
+         [&r] { r.menuMuistutusClick(ReminderOutput::Preview); });
+    item(muistutus, QStringLiteral("&Tulosta"),
+         [&r] { r.menuMuistutusClick(ReminderOutput::Print); });
+    item(muistutus, QStringLiteral("Tulosta (p&df)"),
+         [&r] { r.menuMuistutusClick(ReminderOutput::Pdf); });
+    item(muistutus, QStringLiteral("Lähetä &sähköpostilla"),
+         [this] { m_mail->menuEmailMuistutusClick(); });
+    reminderAction = muistutus->menuAction();
+    creditNoteAction = item(lasku, QStringLiteral("H&yvityslasku"),
+                            [this] { m_creditNote->menuHyvityslaskuClick(); });
+    // The invoice's status may have changed since it was shown (a payment marked elsewhere).
+    connect(lasku, &QMenu::aboutToShow, this, [this] { updateDocumentActions(); });
 }
 
 void TformMain::updateDocumentActions()
@@ -325,6 +355,19 @@ void TformMain::updateDocumentActions()
     const bool stored = m_editor->showsStoredLasku();
     for (QAction *action : std::as_const(documentActions))
         action->setEnabled(stored);
+    qint64 status = -1;
+    if (stored) {
+        try {
+            status = LaskuStore(m_ws.laskuFDConnection).load(m_ws.loadedLaskuID).Status;
+        } catch (const Error &) {
+            status = -1; // an invoice that can't be read is reminded and credited of nothing
+        }
+    }
+    if (reminderAction)
+        reminderAction->setEnabled(status == qint64(LaskuStatus::Open) ||
+                                   status == qint64(LaskuStatus::PartlyPaid));
+    if (creditNoteAction)
+        creditNoteAction->setEnabled(status >= 0 && status != qint64(LaskuStatus::Credited));
 }
 
 void TformMain::connectNavigator()

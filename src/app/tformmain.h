@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -19,6 +20,7 @@ namespace kvartix {
 
 class BackupCommands;
 class CompanyCommands;
+class CreditNoteCommand;
 class EmailSettingsCommand;
 class MailCommands;
 class OutputCommands;
@@ -83,7 +85,14 @@ private:
     void buildFunctionKeys();
     void connectNavigator();
     void createOutputAndMail(const QString &programFolder);
-    /** The menu items that make documents follow the invoice page's state. */
+    /** "Maksumuistutus" and "Hyvityslasku" of the menu Lasku. */
+    void buildReminderItems(
+        QMenu *lasku,
+        const std::function<QAction *(QMenu *, const QString &, std::function<void()>)> &item);
+    /**
+     * The menu items that make documents follow the invoice page's state; a reminder only
+     * of an open or partly paid invoice, a credit note only of one not credited.
+     */
     void updateDocumentActions();
     bool FormKeyDown(QKeyEvent *event);
     /** The settings file that keeps the window's placement, in the data folder. */
@@ -100,6 +109,8 @@ private:
     QLabel *statusText = nullptr;
     QList<QAction *> laskuActionList;
     QList<QAction *> documentActions;
+    QAction *reminderAction = nullptr;
+    QAction *creditNoteAction = nullptr;
     int m_laidOutWidth = 0;      ///< the window width the invoice page was laid out for
     WindowPlacement m_placement; ///< as read at start or last written
     QTimer *m_placementTimer = nullptr;
@@ -117,6 +128,7 @@ private:
     std::unique_ptr<OutputCommands> m_output;
     std::unique_ptr<MailCommands> m_mail;
     std::unique_ptr<FinvoiceCommand> m_finvoice;
+    std::unique_ptr<CreditNoteCommand> m_creditNote;
     std::unique_ptr<StartupSequence> m_startup;
     std::unique_ptr<BackupCommands> m_backup;
     std::unique_ptr<ReceivableCommands> m_receivables;

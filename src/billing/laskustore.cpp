@@ -152,6 +152,8 @@ void LaskuStore::remove(qint64 laskuID)
     Transaction transaction(m_period);
     m_period.execute(QStringLiteral("delete from Suoritus where LaskuID = :LaskuID"),
                      {{laskuIdColumn, laskuID}});
+    m_period.execute(QStringLiteral("delete from Muistutus where LaskuID = :LaskuID"),
+                     {{laskuIdColumn, laskuID}});
     m_period.execute(QStringLiteral("delete from Lasku where LaskuID = :LaskuID"),
                      {{laskuIdColumn, laskuID}});
     transaction.commit();

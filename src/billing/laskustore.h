@@ -33,7 +33,7 @@ public:
      * Throws Error when no stored invoice has that key: nothing was saved.
      */
     void rewrite(const Lasku &lasku);
-    /** Removes the invoice and its payments (table `Suoritus`) together. */
+    /** Removes the invoice, its payments (`Suoritus`) and its reminders (`Muistutus`) together. */
     void remove(qint64 laskuID);
 
     /** Every invoice of the period in key order, without its rows (`rivit` empty). */

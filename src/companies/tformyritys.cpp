@@ -1,5 +1,6 @@
 #include "companies/tformyritys.h"
 
+#include "billing/cents.h"
 #include "billing/identifierchecks.h"
 #include "billing/numbers.h"
 #include "storage/filenames.h"
@@ -126,6 +127,7 @@ void TformYritys::buildInputPanel()
         inputPanel);
     cbAlvRekisteri->setObjectName(QStringLiteral("cbAlvRekisteri"));
     layout->addWidget(cbAlvRekisteri);
+    buildReminderRow(layout);
 
     memoData = new QPlainTextEdit(inputPanel);
     memoData->setObjectName(QStringLiteral("memoData"));
@@ -135,6 +137,34 @@ void TformYritys::buildInputPanel()
     memoData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoData->setFixedHeight(110);
     layout->addWidget(memoData);
+}
+
+void TformYritys::buildReminderRow(QVBoxLayout *layout)
+{
+    auto *row = new QHBoxLayout;
+    const auto add = [&](const QString &caption, QLineEdit *&edit, const QString &name,
+                         const QString &unit) {
+        auto *label = new QLabel(caption, inputPanel);
+        edit = new QLineEdit(inputPanel);
+        edit->setObjectName(name);
+        edit->setAccessibleName(caption);
+        edit->setFixedWidth(60);
+        label->setBuddy(edit);
+        row->addWidget(label);
+        row->addWidget(edit);
+        row->addWidget(new QLabel(unit, inputPanel));
+    };
+    add(QStringLiteral("Muistutusmaksu"), editMuistutusmaksu, QStringLiteral("editMuistutusmaksu"),
+        QStringLiteral("€"));
+    row->addSpacing(20);
+    add(QStringLiteral("Muistutuksen maksuaika"), editMuistutusaika,
+        QStringLiteral("editMuistutusaika"), QStringLiteral("päivää"));
+    row->addStretch();
+    layout->addLayout(row);
+    // A company made before these terms, or a new one, starts from the defaults.
+    const InvoiceOptions defaults;
+    editMuistutusmaksu->setText(formatCents(defaults.reminderFeeCents));
+    editMuistutusaika->setText(QString::number(defaults.reminderDueDays));
 }
 
 void TformYritys::buildBottomBar()
@@ -203,6 +233,8 @@ void TformYritys::setInvoiceOptions(const InvoiceOptions &options)
     comboViitetyyppi->setCurrentIndex(options.rfReference ? 1 : 0);
     cbPankkipaiva->setChecked(options.dueOnBankingDay);
     cbAlvRekisteri->setChecked(options.vatRegistered);
+    editMuistutusmaksu->setText(formatCents(options.reminderFeeCents));
+    editMuistutusaika->setText(QString::number(options.reminderDueDays));
 }
 
 InvoiceOptions TformYritys::invoiceOptions() const
@@ -211,6 +243,11 @@ InvoiceOptions TformYritys::invoiceOptions() const
     options.rfReference = comboViitetyyppi->currentIndex() == 1;
     options.dueOnBankingDay = cbPankkipaiva->isChecked();
     options.vatRegistered = cbAlvRekisteri->isChecked();
+    // The save checks both first; a dialog closed otherwise keeps the defaults.
+    options.reminderFeeCents =
+        parseCents(editMuistutusmaksu->text()).value_or(options.reminderFeeCents);
+    if (isNumber(editMuistutusaika->text().trimmed()))
+        options.reminderDueDays = editMuistutusaika->text().trimmed().toInt();
     return options;
 }
 
@@ -265,6 +302,24 @@ QString interestRateRefusal(const QString &text)
     return {};
 }
 
+/** Why a reminder fee or a reminder's days to pay can't be used; empty when they can. */
+QString reminderTermsRefusal(const QString &fee, const QString &days)
+{
+    const std::optional<qint64> cents = parseCents(fee);
+    if (!cents || *cents < 0)
+        return QStringLiteral("Virhe: Muistutusmaksu ei ole rahamäärä (esim. 5,00)! Yritä "
+                              "uudestaan.");
+    if (*cents > 99999)
+        return QStringLiteral("Virhe: Muistutusmaksun on oltava 0,00–999,99 €. Yritä uudestaan.");
+    const QString term = days.trimmed();
+    if (!isNumber(term))
+        return QStringLiteral("Virhe: Muistutuksen maksuaika ei ole numero! Yritä uudestaan.");
+    if (term.toInt() < 1 || term.toInt() > 365)
+        return QStringLiteral("Virhe: Muistutuksen maksuajan on oltava 1–365 päivää. Yritä "
+                              "uudestaan.");
+    return {};
+}
+
 } // namespace
 
 std::optional<TformYritys::Failure> TformYritys::firstFailure() const
@@ -289,6 +344,10 @@ std::optional<TformYritys::Failure> TformYritys::firstFailure() const
     const QString interestRefusal = interestRateRefusal(editKorko->text());
     if (!interestRefusal.isEmpty())
         return Failure{interestRefusal, true};
+    const QString reminderRefusal =
+        reminderTermsRefusal(editMuistutusmaksu->text(), editMuistutusaika->text());
+    if (!reminderRefusal.isEmpty())
+        return Failure{reminderRefusal, true};
     // An account or ID that fails its check digit would send the customer's money nowhere.
     const std::pair<int, IdentifierCheck> identifiers[] = {
         {bicRow, checkBic(value(bicRow))},

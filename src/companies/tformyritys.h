@@ -15,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace kvartix {
@@ -99,6 +100,8 @@ public:
     QComboBox *comboViitetyyppi; ///< "suomalainen" or "RF"
     QCheckBox *cbPankkipaiva;
     QCheckBox *cbAlvRekisteri;
+    QLineEdit *editMuistutusmaksu; ///< the payment reminder's fee, euros
+    QLineEdit *editMuistutusaika;  ///< days from a reminder to its due date
     QPlainTextEdit *memoData;
 
     QWidget *panelUusiMain;
@@ -119,6 +122,7 @@ protected:
 private:
     void buildBottomBar();
     void buildInputPanel();
+    void buildReminderRow(QVBoxLayout *layout);
     void commitOpenEditors();
 
     struct Failure

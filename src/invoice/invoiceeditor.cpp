@@ -211,6 +211,11 @@ QString InvoiceEditor::makeViivakoodi()
     if (!parseShortDate(dueDate).isValid())
         throw Error(QStringLiteral("Eräpäivä \"%1\" ei ole kelvollinen päivämäärä.").arg(dueDate));
     const QString sum = m_page.sgSumma->item(0, 3)->text();
+    // A credit (a negative total) asks no payment: it has no barcode, and that is no fault.
+    if (sum.trimmed().startsWith(u'-')) {
+        m_page.sgSumma->item(0, 0)->setText(QString());
+        return {};
+    }
     // Nothing to pay: a barcode for 0,00 would only confuse the customer's bank.
     const BankBarcode barcode =
         sum.trimmed() == u"0,00"

@@ -84,7 +84,7 @@ SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelive
     message.from = delivery.senderAddress;
     message.to = splitAddressList(delivery.recipientText);
     message.bcc = splitAddressList(delivery.bccText);
-    message.subject = QStringLiteral("Lasku ") + delivery.laskunumero;
+    message.subject = delivery.subjectWord + u' ' + delivery.laskunumero;
     message.body = bodyText(delivery.bodyLines);
     message.attachments = delivery.attachments();
     return sendSmtpMessage(account, message, cancel);
@@ -94,7 +94,7 @@ void sendInvoiceToMailProgram(const InvoiceMailDelivery &delivery, quintptr wind
 {
     const std::shared_ptr<IMailer> mailer = TMapiMailer::New(windowHandle, true);
     mailer->From(delivery.senderAddress, delivery.senderAddress)
-        .Subject(QStringLiteral("Lasku ") + delivery.laskunumero + QStringLiteral(".pdf"))
+        .Subject(delivery.subjectWord + u' ' + delivery.laskunumero + QStringLiteral(".pdf"))
         .Message(delivery.bodyLines);
     for (const QString &file : delivery.attachments())
         mailer->Attachment(file);

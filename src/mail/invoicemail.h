@@ -23,6 +23,7 @@ struct InvoiceMailDelivery
     QString recipientText; ///< the invoice's `LaskuSähköposti`; may list several, with commas
     QString bccText;       ///< the e-mail settings' blind-copy text; empty gives none
     QString laskunumero;
+    QString subjectWord = QStringLiteral("Lasku"); ///< the subject's word before the number
     QStringList bodyLines; ///< the preview's lines; each is sent followed by CR LF
     QString pdfPath;
     QString finvoicePath; ///< the invoice's Finvoice file, sent after the PDF; empty gives none
@@ -39,18 +40,18 @@ InvoiceMailValues invoiceMailValues(const DataSet &company, const Lasku &lasku);
 SmtpAccount smtpAccount(const Settings &settings);
 
 /**
- * Sends through SMTP: subject "Lasku " + number, the recipients in To, the blind copies in
- * the envelope only, the attachments in order. On failure the caller shows
+ * Sends through SMTP: subject "Lasku " (the subject word) + number, the recipients in To, the
+ * blind copies in the envelope only, the attachments in order. On failure the caller shows
  * smtpFailedMessage(); the next call starts afresh. Blocks until done; `cancel` stops it.
  */
 SmtpResult sendInvoiceBySmtp(const SmtpAccount &account, const InvoiceMailDelivery &delivery,
                              const std::atomic<bool> *cancel = nullptr);
 
 /**
- * Hands the invoice to the user's mail program: subject "Lasku " + number + ".pdf", sender
- * name and address the company's address, the attachments in order, blind copies only when
- * set. Throws
- * EMapiMailerException, whose text the caller shows; a user who cancels is no error.
+ * Hands the invoice to the user's mail program: subject "Lasku " (the subject word) + number +
+ * ".pdf", sender name and address the company's address, the attachments in order, blind
+ * copies only when set. Throws EMapiMailerException, whose text the caller shows; a user who
+ * cancels is no error.
  */
 void sendInvoiceToMailProgram(const InvoiceMailDelivery &delivery, quintptr windowHandle);
 

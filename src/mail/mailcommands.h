@@ -2,6 +2,7 @@
 
 #include "mail/invoicemailtext.h"
 #include "output/finvoicecommand.h"
+#include "output/remindercommands.h"
 
 #include <QObject>
 
@@ -12,6 +13,7 @@ class QWidget;
 
 namespace kvartix {
 
+class Connection;
 class OutputCommands;
 class SendProgressDialog;
 class TformEmail;
@@ -38,13 +40,35 @@ public:
 
     void menuEmailLaskuClick();
 
+    /**
+     * The payment reminder of the stored invoice shown, mailed like the invoice: its PDF
+     * attached, subject "Maksumuistutus " + number. The reminder is recorded once sent.
+     */
+    void menuEmailMuistutusClick();
+    /** The same for invoice `laskuID` of a period database open for writing. */
+    void mailReminder(Connection &period, qint64 laskuID);
+    /** The same for invoice `laskuID` of the active company's period `kausi`. */
+    void mailReminder(const QString &kausi, qint64 laskuID);
+    /**
+     * The open-invoices list's "Maksumuistutus…": asks whether the reminder of invoice
+     * `laskuID` of period `kausi` is previewed, printed, written as PDF or mailed, and does it.
+     */
+    void remindAsChosen(const QString &kausi, qint64 laskuID);
+
+    ReminderCommands &reminders() { return m_reminders; }
+
 private:
-    void sendBySmtp(const InvoiceMailDelivery &delivery);
+    /** The spare folder for attachments, made on first use. */
+    QString spareFolder();
+    /** Sends by the mail type of the settings; true when sent or handed to the mail program. */
+    bool send(const InvoiceMailDelivery &delivery);
+    bool sendBySmtp(const InvoiceMailDelivery &delivery);
 
     Workspace &m_ws;
     OutputCommands &m_output;
     QWidget *m_window;
     FinvoiceCommand m_finvoice;
+    ReminderCommands m_reminders;
     std::unique_ptr<TformEmail> m_form;
     std::unique_ptr<SendProgressDialog> m_progress;
     bool m_running = false; ///< the command is under way: it is never started a second time

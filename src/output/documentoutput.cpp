@@ -1,5 +1,6 @@
 #include "output/documentoutput.h"
 
+#include "billing/creditnote.h"
 #include "billing/epcqr.h"
 #include "billing/laskustore.h"
 #include "billing/paymentformat.h"
@@ -15,16 +16,6 @@
 namespace kvartix {
 
 namespace {
-
-QHash<QString, QString> currentRecord(const DataSet &dataSet)
-{
-    QHash<QString, QString> record;
-    if (!dataSet.isOpen() || dataSet.recNo() == 0)
-        return record;
-    for (const QString &field : dataSet.fieldNames())
-        record.insert(field, dataSet.text(field));
-    return record;
-}
 
 void storeRowsText(Workspace &ws, const QString &rowsText)
 {
@@ -50,20 +41,6 @@ QString vatRateLines(const Lasku &lasku, PrintLanguage language)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-/**
- * The payment QR code's payload: only for an invoice that has a bank barcode, since both are
- * refused for the same reasons (no Finnish account, nothing or too much to pay).
- */
-QString paymentQrPayload(const Lasku &lasku, const DataSet &company)
-{
-    if (lasku.Viivakoodi.isEmpty())
-        return {};
-    const EpcQrPayload qr = makeEpcQrPayload(
-        {company.text(QStringLiteral("BIC")), company.text(QStringLiteral("NimiA")),
-         lasku.Tilinumero, lasku.Verollinen, lasku.Viitenumero});
-    return qr.ok() ? QString::fromUtf8(qr.payload) : QString();
-}
-
 /** The VAT number "FI" + the Y-tunnus digits, with its label; empty when not registered. */
 QString vatNumberLine(const Workspace &ws, PrintLanguage language)
 {
@@ -76,7 +53,41 @@ QString vatNumberLine(const Workspace &ws, PrintLanguage language)
            digits;
 }
 
+/** The layout of the request; a credit note's invoice says so in its title. */
+ReportLayout layoutFor(const Lasku &lasku, const DocumentRequest &request)
+{
+    const ReportLayout &layout = reportLayout(request.kind, request.language);
+    if (request.kind != DocumentKind::Lasku || creditedInvoiceNumber(lasku).isEmpty())
+        return layout;
+    const bool english = request.language == PrintLanguage::English;
+    return withChanges(
+        layout, layout.name,
+        {{Source::Fixed, english ? QStringLiteral("INVOICE") : QStringLiteral("LASKU"),
+          english ? QStringLiteral("CREDIT NOTE") : QStringLiteral("HYVITYSLASKU"), std::nullopt,
+          std::nullopt, 80.0}});
+}
+
 } // namespace
+
+QHash<QString, QString> currentRecord(const DataSet &dataSet)
+{
+    QHash<QString, QString> record;
+    if (!dataSet.isOpen() || dataSet.recNo() == 0)
+        return record;
+    for (const QString &field : dataSet.fieldNames())
+        record.insert(field, dataSet.text(field));
+    return record;
+}
+
+QString paymentQrPayload(const Lasku &lasku, const DataSet &company)
+{
+    if (lasku.Viivakoodi.isEmpty())
+        return {};
+    const EpcQrPayload qr = makeEpcQrPayload(
+        {company.text(QStringLiteral("BIC")), company.text(QStringLiteral("NimiA")),
+         lasku.Tilinumero, lasku.Verollinen, lasku.Viitenumero});
+    return qr.ok() ? QString::fromUtf8(qr.payload) : QString();
+}
 
 PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const DocumentRequest &request)
 {
@@ -110,7 +121,7 @@ PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const Docume
     if (!logo.problem.isEmpty())
         document.problems.append(logo.problem);
 
-    document.report = prepareReport(reportLayout(request.kind, request.language), std::move(data));
+    document.report = prepareReport(layoutFor(lasku, request), std::move(data));
     return document;
 }
 

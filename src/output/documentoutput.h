@@ -3,11 +3,13 @@
 #include "output/printlanguage.h"
 #include "output/reportrenderer.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 namespace kvartix {
 
+class DataSet;
 class Workspace;
 struct Lasku;
 
@@ -36,6 +38,16 @@ struct PreparedDocument
  * anything is stored.
  */
 PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const DocumentRequest &request);
+
+/** The current record of `dataSet` as texts by field name; none when it has no current row. */
+QHash<QString, QString> currentRecord(const DataSet &dataSet);
+
+/**
+ * The payment QR code's payload of `lasku`'s total to its account and reference: only for an
+ * invoice that has a bank barcode, since both are refused for the same reasons (no Finnish
+ * account, nothing or too much to pay).
+ */
+QString paymentQrPayload(const Lasku &lasku, const DataSet &company);
 
 /**
  * Writes a prepared document as PDF to `path`, replacing a file of that name. Throws

@@ -1,5 +1,6 @@
 #include "output/finvoicecommand.h"
 
+#include "billing/creditnote.h"
 #include "billing/einvoiceaddress.h"
 #include "billing/finvoice.h"
 #include "output/documentfiles.h"
@@ -42,6 +43,7 @@ FinvoiceDraft FinvoiceCommand::draft(const Lasku &lasku) const
                           .load(lasku.AsiakasID)
                           .value_or(EInvoiceAddress());
     d.options.timestamp = QDateTime::currentDateTime();
+    d.options.creditedInvoiceNumber = creditedInvoiceNumber(lasku);
     d.seller = seller(lasku);
     d.message = writeFinvoice(lasku, d.seller, d.options);
     return d;

@@ -54,6 +54,8 @@ public:
      * period database; none, after telling the user, when no stored invoice is shown.
      */
     std::optional<Lasku> shownLasku() const;
+    /** The program's folder, where the default logo "LaskuLogo.jpg" may lie. */
+    QString programFolder() const { return m_hooks.programFolder; }
     /** The PDF file name that the last preview or PDF command set; empty before the first. */
     QString exportFileName() const { return m_exportFileName; }
 

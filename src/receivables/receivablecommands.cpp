@@ -127,8 +127,11 @@ void ReceivableCommands::menuAvoimetLaskutClick()
     form.markPaid = onRow(&ReceivableCommands::markPaid);
     form.undoPayment = onRow(&ReceivableCommands::undoPayment);
     if (m_reminder)
-        form.remind = [this](const Receivable &row) {
-            runCommand([&] { m_reminder(row.kausi, row.laskuID); });
+        form.remind = [&](const Receivable &row) {
+            runCommand([&] {
+                m_reminder(row.kausi, row.laskuID);
+                reload(); // "muistutettu …" once the reminder went out
+            });
         };
     reload();
     if (showModal(form) != QDialog::Accepted || !form.chosen())

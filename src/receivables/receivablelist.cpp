@@ -4,8 +4,8 @@
 #include "billing/duedate.h"
 #include "billing/interest.h"
 #include "billing/laskustore.h"
+#include "billing/reminder.h"
 #include "receivables/companyperiods.h"
-#include "receivables/reminderdates.h"
 #include "storage/connection.h"
 #include "storage/error.h"
 

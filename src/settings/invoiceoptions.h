@@ -6,8 +6,9 @@ namespace kvartix {
 
 /**
  * A company's invoice options from its settings file (section SETUP: `VIITETYYPPI` 0 Finnish /
- * 1 RF, `PANKKIPAIVA` and `ALVREK` 0 / 1); a missing or unreadable value is the default, so a
- * company made before the options behaves as before.
+ * 1 RF, `PANKKIPAIVA` and `ALVREK` 0 / 1, `MUISTUTUSMAKSU` the reminder fee in cents and
+ * `MUISTUTUSAIKA` the reminder's days to its due date); a missing or unreadable value is the
+ * default, so a company made before the options behaves as before.
  */
 InvoiceOptions readInvoiceOptions(const Workspace &ws, qlonglong yritysId);
 

@@ -132,6 +132,18 @@ void createSuoritusTable(Connection &connection)
                                       "(Arkistointitunnus) WHERE Arkistointitunnus <> 'käsin'"));
 }
 
+void createMuistutusTable(Connection &connection)
+{
+    connection.execute(QStringLiteral("CREATE TABLE Muistutus ("
+                                      "MuistutusID INTEGER NOT NULL, "
+                                      "LaskuID INTEGER NOT NULL, "
+                                      "PVM VARCHAR NOT NULL, "
+                                      "Kulu INTEGER NOT NULL, "
+                                      "Korko INTEGER NOT NULL, "
+                                      "PRIMARY KEY (MuistutusID))"));
+    connection.execute(QStringLiteral("CREATE INDEX MuistutusLasku ON Muistutus (LaskuID)"));
+}
+
 void createVerkkolaskuosoiteTable(Connection &connection)
 {
     connection.execute(QStringLiteral("CREATE TABLE Verkkolaskuosoite ("

@@ -19,6 +19,12 @@ void createLaskuTable(Connection &connection);
  * "käsin" for a payment marked by hand. No archive id but "käsin" is ever stored twice.
  */
 void createSuoritusTable(Connection &connection);
+/**
+ * The payment reminders of a period's invoices (period schema version 3): one row per
+ * reminder, `PVM` as yyyy-MM-dd, `Kulu` (the reminder fee) and `Korko` (the late-payment
+ * interest charged) in whole cents.
+ */
+void createMuistutusTable(Connection &connection);
 
 // Company database, version 2: the customers' e-invoice addresses, by `AsiakasID`.
 void createVerkkolaskuosoiteTable(Connection &connection);

@@ -31,7 +31,8 @@ void tablesAsTheyStand(Connection &) {}
 constexpr Migration mainMigrations[] = {{1, tablesAsTheyStand}};
 constexpr Migration companyMigrations[] = {{1, tablesAsTheyStand},
                                            {2, createVerkkolaskuosoiteTable}};
-constexpr Migration periodMigrations[] = {{1, tablesAsTheyStand}, {2, createSuoritusTable}};
+constexpr Migration periodMigrations[] = {
+    {1, tablesAsTheyStand}, {2, createSuoritusTable}, {3, createMuistutusTable}};
 
 std::span<const Migration> migrationsOf(DatabaseKind kind)
 {

@@ -12,9 +12,11 @@ namespace kvartix {
 /** The active company's choices for its invoices, kept in its own settings file. */
 struct InvoiceOptions
 {
-    bool rfReference = false;     ///< new invoices get an RF creditor reference
-    bool dueOnBankingDay = false; ///< a due date on a weekend or bank holiday moves forward
-    bool vatRegistered = false;   ///< the VAT number "FI" + the Y-tunnus digits is printed
+    bool rfReference = false;      ///< new invoices get an RF creditor reference
+    bool dueOnBankingDay = false;  ///< a due date on a weekend or bank holiday moves forward
+    bool vatRegistered = false;    ///< the VAT number "FI" + the Y-tunnus digits is printed
+    qint64 reminderFeeCents = 500; ///< a payment reminder's fee (consumers: at most 5,00 €)
+    int reminderDueDays = 14;      ///< days from a payment reminder to its due date
 
     friend bool operator==(const InvoiceOptions &, const InvoiceOptions &) = default;
 };

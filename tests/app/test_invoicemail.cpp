@@ -2,6 +2,7 @@
 
 #include "../mail/smtptestserver.h"
 #include "app/tformmain.h"
+#include "billing/reminder.h"
 #include "invoice/invoiceeditor.h"
 #include "mail/sendprogress.h"
 #include "mail/tformemail.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -72,10 +74,14 @@ private slots:
     void finvoiceGoesWithThePdf();
     void sendRunsBesideTheWindow_data();
     void sendRunsBesideTheWindow();
+    void reminderGoesLikeAnInvoice();
 
 private:
-    /** The desktop with invoice 18001; `rows`, when given, replace its rows and zero its sums. */
-    void start(const QString &rows = QString());
+    /**
+     * The desktop with invoice 18001; `rows`, when given, replace its rows and zero its sums,
+     * and `dueDate` its due date.
+     */
+    void start(const QString &rows = QString(), const QString &dueDate = QString());
     void useServer(const SmtpTestServer &server, const QString &withPassword);
     void send();
 
@@ -94,7 +100,7 @@ void TestInvoiceMail::initTestCase()
     qputenv("SSL_CERT_FILE", QFile::encodeName(m_certificate.certificateFile));
 }
 
-void TestInvoiceMail::start(const QString &rows)
+void TestInvoiceMail::start(const QString &rows, const QString &dueDate)
 {
     m_window.reset();
     m_desktop = std::make_unique<Desktop>();
@@ -115,6 +121,9 @@ void TestInvoiceMail::start(const QString &rows)
                            QStringLiteral("update Lasku set Data = '%1', Vero = '0,00', "
                                           "Veroton = '0,00', Verollinen = '0,00'")
                                .arg(rows));
+    if (!dueDate.isEmpty())
+        m_desktop->execute(m_desktop->dataFolder() + QStringLiteral("1/2024.db"),
+                           QStringLiteral("update Lasku set Eräpäivä = '%1'").arg(dueDate));
     m_window = std::make_unique<TformMain>(m_desktop->folders, QString());
     ModalScript script;
     m_window->StartTimer();
@@ -365,6 +374,48 @@ void TestInvoiceMail::sendRunsBesideTheWindow()
     QCOMPARE(server.messages().size(), cancel ? 0 : 1);
     if (cancel)
         QVERIFY2(stopping >= 0 && stopping < 5000, qPrintable(QString::number(stopping)));
+}
+
+void TestInvoiceMail::reminderGoesLikeAnInvoice()
+{
+    start(QString(), QStringLiteral("15.1.2020")); // long overdue whatever day the test runs
+    SmtpTestServer server(m_dir.filePath(QStringLiteral("spool-reminder")),
+                          SmtpTestServer::Mode::StartTls, m_certificate, user, password);
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    useServer(server, password);
+
+    ModalScript script;
+    script.expect(QStringLiteral("preview"), [&](QDialog &dialog) {
+        auto *form = qobject_cast<TformEmail *>(&dialog);
+        if (!form || !form->lines().contains(QStringLiteral("MAKSUMUISTUTUS")) ||
+            form->checkFinvoice->isEnabled()) {
+            script.fail(describe(dialog));
+            return pressButton(dialog, QStringLiteral("Peruuta"));
+        }
+        return pressButton(dialog, QStringLiteral("Lähetä"));
+    });
+    expectMailSending(script);
+    script.expectMessage(QStringLiteral("Tiedoksi"), QStringLiteral("Viesti lähetetty!"),
+                         QStringLiteral("OK"));
+    QAction *reminder =
+        m_window->menuAction(QStringLiteral("Lasku"), QStringLiteral("Maksumuistutus"));
+    QVERIFY(reminder && reminder->menu());
+    for (QAction *item : reminder->menu()->actions())
+        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Lähetä sähköpostilla"))
+            item->trigger();
+    QVERIFY2(script.ok(), script.report());
+
+    const QList<QJsonObject> messages = server.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(header(messages.first(), QStringLiteral("Subject")),
+             QStringLiteral("Maksumuistutus 18001"));
+    const QJsonArray parts = messages.first().value(QStringLiteral("parts")).toArray();
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(QString::fromUtf8(payload(parts.at(0).toObject()))
+                .contains(QStringLiteral("Maksettava (€)   : ")));
+    QCOMPARE(parts.at(1).toObject().value(QStringLiteral("filename")).toString(),
+             QStringLiteral("18001-muistutus.pdf"));
+    QCOMPARE(lastReminderDate(m_window->workspace().laskuFDConnection, 1), QDate::currentDate());
 }
 
 QTEST_MAIN(TestInvoiceMail)

@@ -55,7 +55,8 @@ void TestMainWindow::menuStructure()
         // No stored invoice is shown yet: nothing to print or mail.
         "Lasku: (hidden, disabled) Esikatsele | (hidden, disabled) Tulosta | (hidden, disabled) "
         "Tulosta (pdf) | (hidden, disabled) Tulosta Finvoice (xml) | (hidden, disabled) "
-        "Lähetä sähköpostilla | - | Etsi lasku | - | Avoimet laskut | (hidden, disabled) "
+        "Lähetä sähköpostilla | - | (hidden, disabled) Maksumuistutus | (hidden, disabled) "
+        "Hyvityslasku | - | Etsi lasku | - | Avoimet laskut | (hidden, disabled) "
         "Merkitse maksetuksi… | (hidden, disabled) Peru suoritus… | Lue tiliote (camt.054)… | - "
         "| Poista lasku | Poista laskurivi",
         "Lähete: (hidden, disabled) Esikatsele | (hidden, disabled) Tulosta | (hidden, disabled) "

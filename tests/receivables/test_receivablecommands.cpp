@@ -105,7 +105,7 @@ private slots:
     void marksPaidFromTheListInAnOldPeriod();
     void readsABankFile();
     void refusesAFileThatIsNoNotification();
-    void reminderButtonCallsItsAction();
+    void remindsFromTheList();
 
 private:
     TformMain &window() { return *m_window; }
@@ -201,9 +201,8 @@ void TestReceivableCommands::listsOpenInvoicesOfEveryPeriod()
         truth(script, form.labelSum->text().startsWith(QStringLiteral("Yhteensä 4 laskua")),
               "sum of four");
 
-        // Nothing wired to make reminders yet.
         truth(script, form.selectInvoice(1, 1), "2301 listed");
-        truth(script, !form.buttonMuistutus->isEnabled(), "no reminders yet");
+        truth(script, form.buttonMuistutus->isEnabled(), "an open invoice can be reminded of");
         truth(script, form.buttonMaksettu->isEnabled(), "can be marked paid");
         truth(script, !form.buttonPeru->isEnabled(), "no payment to take back");
         return pressButton(form, QStringLiteral("Sulje"));
@@ -513,21 +512,38 @@ void TestReceivableCommands::refusesAFileThatIsNoNotification()
     QCOMPARE(schemaVersionOf(period("2023")), 1);
 }
 
-void TestReceivableCommands::reminderButtonCallsItsAction()
+void TestReceivableCommands::remindsFromTheList()
 {
-    QList<std::pair<QString, qint64>> asked;
-    window().receivables().setReminderAction([&asked](const QString &kausi, qint64 laskuID) {
-        asked.append({kausi, laskuID});
-    });
+    const QString today = QDate::currentDate().toString(QStringLiteral("d.M.yyyy"));
     ModalScript script;
     expectList(script, [&](TformAvoimetLaskut &form) {
-        form.selectInvoice(1, 1);
+        truth(script, form.selectInvoice(1, 1), "2301 listed");
         pressButton(form, QStringLiteral("Maksumuistutus…"));
+        // The list shows the reminder at once.
+        const QList<Receivable> rows = form.shownRows();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [](const Receivable &r) {
+            return r.laskunumero == QStringLiteral("2301");
+        });
+        same(script,
+             form.gridLaskut->model()
+                 ->index(int(row - rows.cbegin()), ReceivableModel::Tila)
+                 .data()
+                 .toString(),
+             QStringLiteral("avoin, erääntynyt, muistutettu %1").arg(today), "reminded");
         return pressButton(form, QStringLiteral("Sulje"));
     });
+    script.expect(QStringLiteral("way"), [&script](QDialog &dialog) {
+        if (dialog.windowTitle() != QStringLiteral("Maksumuistutus"))
+            script.fail(describe(dialog));
+        return pressButton(dialog, QStringLiteral("Tallenna PDF"));
+    });
+    script.expectMessage(QStringLiteral("Vahvista"),
+                         QStringLiteral("Valmis!\rAvataanko tulostuskansio?"),
+                         QStringLiteral("Peruuta"));
     runMenu(window(), QStringLiteral("Lasku"), QStringLiteral("Avoimet laskut"));
     QVERIFY2(script.ok(), script.report());
-    QCOMPARE(asked, (QList<std::pair<QString, qint64>>{{QStringLiteral("2023"), 1}}));
+    QVERIFY(QFileInfo::exists(window().workspace().companyPdfFolder +
+                              QStringLiteral("2301-muistutus.pdf")));
 }
 
 QTEST_MAIN(TestReceivableCommands)

@@ -50,7 +50,18 @@ void makeOldPeriodFile(const QString &path, int version)
             {{QStringLiteral("id"), i},
              {QStringLiteral("number"), 18000 + i},
              {QStringLiteral("ref"), QStringLiteral("1800%1").arg(i)}});
+    // A file of version 2 has its payments table already, with a payment in it.
+    if (version >= 2) {
+        createSuoritusTable(old);
+        old.execute(QStringLiteral("insert into Suoritus values (1, 1, '2026-12-10', 1000, "
+                                   "'käsin')"));
+    }
     old.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+QList<QVariantList> paymentsOf(Connection &connection)
+{
+    return connection.query(QStringLiteral("SELECT * FROM Suoritus ORDER BY SuoritusID")).rows;
 }
 
 } // namespace
@@ -63,6 +74,7 @@ private slots:
     void oldFileGetsThePaymentsTable_data();
     void oldFileGetsThePaymentsTable();
     void failedStepLeavesTheFileAsItWas();
+    void failedReminderStepKeepsVersion2();
 
 private:
     QTemporaryDir m_dir;
@@ -74,6 +86,7 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable_data()
     QTest::addColumn<int>("oldVersion");
     QTest::newRow("no version kept") << 0;
     QTest::newRow("version 1") << 1;
+    QTest::newRow("version 2") << 2;
 }
 
 void TestPeriodMigration::oldFileGetsThePaymentsTable()
@@ -84,37 +97,45 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable()
     makeOldPeriodFile(original, oldVersion);
     QVERIFY(QFile::copy(original, copy));
     QList<QVariantList> invoicesBefore;
+    QList<QVariantList> paymentsBefore;
     {
         Connection look(Locking::Normal);
         look.open(original, OpenMode::ReadOnly);
         invoicesBefore = invoicesOf(look);
+        if (oldVersion >= 2)
+            paymentsBefore = paymentsOf(look);
     }
     QCOMPARE(invoicesBefore.size(), 3);
 
     Connection connection(Locking::Exclusive);
     openDatabase(connection, DatabaseKind::Period, copy);
-    QCOMPARE(userVersion(connection), 2);
+    QCOMPARE(userVersion(connection), 3);
     QCOMPARE(invoicesOf(connection), invoicesBefore);
+    QCOMPARE(paymentsOf(connection), paymentsBefore);
+    QCOMPARE(connection.query(QStringLiteral("SELECT count(*) FROM Muistutus")).rows[0][0],
+             QVariant(0));
 
     // Alike to a file made new by this version, indexes included.
     Connection fresh(Locking::Normal);
     createKausiDatabase(fresh, path(QStringLiteral("new-%1.db").arg(oldVersion)));
-    QCOMPARE(userVersion(fresh), 2);
+    QCOMPARE(userVersion(fresh), 3);
     QCOMPARE(schemaOf(connection), schemaOf(fresh));
 
     // The table is usable: a payment goes in, and a second archive id the same does not.
-    connection.execute(QStringLiteral("insert into Suoritus values (1, 2, '2026-12-16', 2480, "
+    connection.execute(QStringLiteral("insert into Suoritus values (2, 2, '2026-12-16', 2480, "
                                       "'20261216TEST000001')"));
     QVERIFY_THROWS_EXCEPTION(
         DatabaseError,
-        connection.execute(QStringLiteral("insert into Suoritus values (2, 3, '2026-12-16', 100, "
+        connection.execute(QStringLiteral("insert into Suoritus values (3, 3, '2026-12-16', 100, "
                                           "'20261216TEST000001')")));
+    connection.execute(
+        QStringLiteral("insert into Muistutus values (1, 2, '2026-12-17', 500, 95)"));
     connection.close();
 
     // A second opening finds nothing to do and writes nothing.
     const QByteArray migrated = fileBytes(copy);
     openDatabase(connection, DatabaseKind::Period, copy);
-    QCOMPARE(userVersion(connection), 2);
+    QCOMPARE(userVersion(connection), 3);
     connection.close();
     QCOMPARE(fileBytes(copy), migrated);
 }
@@ -142,6 +163,31 @@ void TestPeriodMigration::failedStepLeavesTheFileAsItWas()
                  .toInt(),
              0);
     QCOMPARE(invoicesOf(look).size(), 3);
+}
+
+void TestPeriodMigration::failedReminderStepKeepsVersion2()
+{
+    // The index name of the reminders' step is taken: its table must not stay behind.
+    const QString file = path(QStringLiteral("taken-v2.db"));
+    makeOldPeriodFile(file, 2);
+    {
+        Connection old(Locking::Normal);
+        old.open(file);
+        old.execute(QStringLiteral("CREATE INDEX MuistutusLasku ON Lasku (Viitenumero)"));
+    }
+    Connection connection(Locking::Exclusive);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, openDatabase(connection, DatabaseKind::Period, file));
+    connection.close();
+
+    Connection look(Locking::Normal);
+    look.open(file, OpenMode::ReadOnly);
+    QCOMPARE(userVersion(look), 2);
+    QCOMPARE(look.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                       "tbl_name = 'Muistutus'"))
+                 .rows[0][0]
+                 .toInt(),
+             0);
+    QCOMPARE(paymentsOf(look).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPeriodMigration)

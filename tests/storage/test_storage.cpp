@@ -164,7 +164,7 @@ void TestStorage::schemaOfEachFile()
 
     Connection period(Locking::Exclusive);
     createKausiDatabase(period, path(QStringLiteral("2024.db")));
-    QCOMPARE(tablesOf(period), (QStringList{"Lasku", "Suoritus"}));
+    QCOMPARE(tablesOf(period), (QStringList{"Lasku", "Suoritus", "Muistutus"}));
     QCOMPARE(columnsOf(period, QStringLiteral("Suoritus")),
              (QStringList{"SuoritusID INTEGER NOT NULL PK", "LaskuID INTEGER NOT NULL",
                           "PVM VARCHAR NOT NULL", "Summa INTEGER NOT NULL",
@@ -384,7 +384,8 @@ void TestStorage::schemaVersions_data()
     QTest::newRow("company database")
         << int(DatabaseKind::Company) << 2 << QStringList{QStringLiteral("Verkkolaskuosoite")};
     QTest::newRow("period database")
-        << int(DatabaseKind::Period) << 2 << QStringList{QStringLiteral("Suoritus")};
+        << int(DatabaseKind::Period) << 3
+        << QStringList{QStringLiteral("Suoritus"), QStringLiteral("Muistutus")};
 }
 
 void TestStorage::schemaVersions()
@@ -542,7 +543,7 @@ void TestStorage::openingNeverCreatesAFile()
 
     // Where the program means to create the file, it does, tables and all.
     createKausiDatabase(connection, file);
-    QCOMPARE(tablesOf(connection), (QStringList{"Lasku", "Suoritus"}));
+    QCOMPARE(tablesOf(connection), (QStringList{"Lasku", "Suoritus", "Muistutus"}));
 }
 
 void TestStorage::unsafeFileNames_data()
