@@ -64,7 +64,22 @@ QStringList tablesIn(const QString &path)
                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
-DatabaseFileState stateOf(const QString &path, const QStringList &tables, DatabaseKind kind);
+DatabaseFileState stateOf(const QString &path, const QStringList &tables, DatabaseKind kind)
+{
+    if (tables.isEmpty())
+        return DatabaseFileState::Missing;
+    QStringList missing;
+    for (const QString &table : requiredTables(kind)) {
+        if (!tables.contains(table))
+            missing << table;
+    }
+    if (!missing.isEmpty())
+        refuse(path,
+               QStringLiteral("se ei ole tämän ohjelman tietokanta (siitä puuttuu %1 %2)")
+                   .arg(missing.size() == 1 ? QStringLiteral("taulu") : QStringLiteral("taulut"),
+                        missing.join(QStringLiteral(", "))));
+    return DatabaseFileState::Whole;
+}
 
 bool isUnfinished(const QString &name)
 {
@@ -107,27 +122,6 @@ DatabaseFileState inspectDatabaseFile(Connection &connection, DatabaseKind kind)
 {
     return stateOf(connection.path(), tablesOf(connection), kind);
 }
-
-namespace {
-
-DatabaseFileState stateOf(const QString &path, const QStringList &tables, DatabaseKind kind)
-{
-    if (tables.isEmpty())
-        return DatabaseFileState::Missing;
-    QStringList missing;
-    for (const QString &table : requiredTables(kind)) {
-        if (!tables.contains(table))
-            missing << table;
-    }
-    if (!missing.isEmpty())
-        refuse(path,
-               QStringLiteral("se ei ole tämän ohjelman tietokanta (siitä puuttuu %1 %2)")
-                   .arg(missing.size() == 1 ? QStringLiteral("taulu") : QStringLiteral("taulut"),
-                        missing.join(QStringLiteral(", "))));
-    return DatabaseFileState::Whole;
-}
-
-} // namespace
 
 QString unfinishedName(const QString &path)
 {
