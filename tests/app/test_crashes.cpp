@@ -17,6 +17,9 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <csignal>
 #include <cstdio>
 
 using namespace kvartix;
@@ -86,6 +89,33 @@ void runFlow(TformMain &window, ModalScript &script, const QString &flow)
     }
 }
 
+// Inside a commit: the child is killed just before SQLite deletes the N-th journal, when the
+// database file is written and its journal still says how to undo it (KVARTIX_CRASH_AT
+// "journal-delete#N"). A wrapper of the default file system layer, in the child only.
+sqlite3_vfs *systemVfs = nullptr;
+sqlite3_vfs killingVfs;
+int journalsToDelete = 0;
+
+int deleteOrDie(sqlite3_vfs *, const char *name, int syncFolder)
+{
+    if (QByteArray(name).endsWith("-journal") && --journalsToDelete == 0)
+        std::raise(SIGKILL);
+    return systemVfs->xDelete(systemVfs, name, syncFolder);
+}
+
+void killBeforeJournalDelete()
+{
+    const QByteArray wanted = qgetenv("KVARTIX_CRASH_AT");
+    if (!wanted.startsWith("journal-delete#"))
+        return;
+    journalsToDelete = wanted.mid(wanted.indexOf('#') + 1).toInt();
+    systemVfs = sqlite3_vfs_find(nullptr);
+    killingVfs = *systemVfs;
+    killingVfs.zName = "kvartix-killing";
+    killingVfs.xDelete = deleteOrDie;
+    sqlite3_vfs_register(&killingVfs, 1);
+}
+
 /** The child: starts the program on the given folders and runs the flow. */
 int runChild(const QStringList &arguments)
 {
@@ -95,6 +125,7 @@ int runChild(const QStringList &arguments)
     folders.userDocuments = arguments.at(3);
     folders.publicDocuments = arguments.at(4);
     const QString flow = arguments.at(0);
+    killBeforeJournalDelete();
     TformMain window(folders, QString());
     ModalScript script;
     if (flow == u"first-start")
@@ -129,6 +160,19 @@ QStringList namedSteps(const QString &flow)
         return {"period-database-tables", "period-database-built", "period-database-made",
                 "period-row-added"};
     return {};
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString target = to + entry.filePath().mid(from.size());
+        QDir().mkpath(entry.isDir() ? target : QFileInfo(target).path());
+        if (!entry.isDir())
+            QFile::copy(entry.filePath(), target);
+    }
 }
 
 int countRows(const QString &databaseFile, const QString &table)
@@ -180,6 +224,9 @@ private slots:
 private:
     /** Runs the flow in a child killed at `step`; false when it ended without reaching it. */
     bool killAt(const QString &flow, const QString &step);
+
+    /** The data before the flow, made once per flow and copied for each kill. */
+    std::unique_ptr<Desktop> m_before;
     void verifyNextStart(Desktop &desktop, const QString &flow, const QString &step);
     void verifyRows(Desktop &desktop);
     void verifyFiles(Desktop &desktop);
@@ -195,6 +242,8 @@ void TestCrashes::killedAtEachStep_data()
 void TestCrashes::killedAtEachStep()
 {
     QFETCH(QString, flow);
+    m_before = std::make_unique<Desktop>();
+    prepare(*m_before, flow);
     for (const QString &step : namedSteps(flow)) {
         QVERIFY2(killAt(flow, step), qPrintable(step + QStringLiteral(" was not reached")));
         if (QTest::currentTestFailed())
@@ -209,12 +258,23 @@ void TestCrashes::killedAtEachStep()
         QVERIFY(commits < 20);
     }
     QVERIFY(commits > 0);
+    // Every journal's deletion, the moment a commit takes effect.
+    int journals = 0;
+    while (killAt(flow, QStringLiteral("journal-delete#%1").arg(journals + 1))) {
+        if (QTest::currentTestFailed())
+            return;
+        ++journals;
+        QVERIFY(journals < 40);
+    }
+    QVERIFY(journals > 0);
+    qInfo("%s: killed at %lld named steps, %d commits, %d journal deletions", qPrintable(flow),
+          namedSteps(flow).size(), commits, journals);
 }
 
 bool TestCrashes::killAt(const QString &flow, const QString &step)
 {
     Desktop desktop;
-    prepare(desktop, flow);
+    copyTree(m_before->folders.sharedDocuments, desktop.folders.sharedDocuments);
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KVARTIX_CRASH_AT"), step);
