@@ -59,7 +59,7 @@ QStringList tablesIn(const QString &path)
 
 [[noreturn]] void refuse(const QString &path, const QString &reason)
 {
-    throw Error(QStringLiteral("Tiedostoa \"%1\" ei voi ottaa käyttöön: %2. Tiedostoon ei "
+    throw Error(QStringLiteral("Tiedostoa \"%1\" ei voi ottaa tietokannaksi: %2. Siihen ei "
                                "koskettu.")
                     .arg(QDir::toNativeSeparators(path), reason));
 }
