@@ -322,8 +322,8 @@ void CompanyCommands::menuYritysMuokkaaClick()
     for (int row = 1; row < TformYritys::rowCount; ++row)
         columns.append({column(companyFields[row]), values[row]});
     columns.append({QStringLiteral("Data"), memoLines(form.memoData->toPlainText())});
-    updateRow(m_ws.mainFDConnection, QStringLiteral("Yritys"), QStringLiteral("YritysID"), yritysId,
-              columns);
+    updateRow(m_ws.mainFDConnection, QStringLiteral("Yritys"), QStringLiteral("YritysID"),
+              yritysId, columns);
     m_ws.mainFDQuery.refresh();
     saveInterestRate(m_ws, yritysId, form.editKorko->text());
     saveInvoiceOptions(m_ws, yritysId, form.invoiceOptions());
