@@ -20,7 +20,7 @@ else
   shift || true
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(rowencoding numbers inifile scrambler textfile filenames mailaddress)
+[ ${#targets[@]} -gt 0 ] || targets=(rowencoding numbers inifile scrambler textfile filenames mailaddress camt054 finvoice)
 
 scripts/install-deps.sh
 if [ ! -f build-fuzz/CMakeCache.txt ]; then

@@ -10,6 +10,7 @@
 #include "settings/invoiceoptions.h"
 #include "settings/revealcode.h"
 #include "settings/settingsfiles.h"
+#include "storage/databasefile.h"
 #include "storage/schema.h"
 #include "storage/schemaversion.h"
 #include "storage/workspace.h"
@@ -47,8 +48,11 @@ void StartupSequence::run()
     setPdfFolder();
 
     const QString mainDatabase = m_ws.mainDatabasePath();
+    // A main database without a single table (a crash during the first start) is made again.
     createMainDatabase(m_ws.mainFDConnection, mainDatabase);
     openDatabase(m_ws.mainFDConnection, DatabaseKind::Main, mainDatabase);
+    // Held exclusively now: no other copy of the program is making a new company or period.
+    removeUnfinished(m_ws.ApplicationDataFolder);
     m_ws.mainFDQuery.open();
     m_ws.mainFDQuery.first();
 

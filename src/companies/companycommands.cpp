@@ -1,5 +1,6 @@
 #include "companies/companycommands.h"
 
+#include "companies/companyfolder.h"
 #include "companies/periodcommands.h"
 #include "companies/tformyritys.h"
 #include "invoice/invoiceeditor.h"
@@ -126,19 +127,20 @@ int CompanyCommands::addYritys()
     QStringList values = form.values();
     values[accountRow - 1] = withoutBlanks(values[accountRow - 1]);
     DataSet &companies = m_ws.mainFDQuery;
-    // Until the company is added, the active company and its interest rate stay as they were.
+    // Until the company is added, the active company stays as it was.
     CurrentRowGuard activeCompany(companies, yritysKey);
-    const QString interest = m_ws.settings.laskuKorko;
-    const InvoiceOptions options = m_ws.settings.invoiceOptions;
-    try {
-        const int yritysId = nextYritysID(m_ws);
-        Bindings bindings{{QStringLiteral("YritysID"), yritysId}};
-        for (int row = 0; row < TformYritys::rowCount; ++row)
-            bindings.append({column(companyFields[row]), values[row]});
-        bindings.append({QStringLiteral("Data"), memoLines(form.memoData->toPlainText())});
-        bindings.append({QStringLiteral("Tulostus"), QString()});
+    const int yritysId = nextYritysID(m_ws);
+    Bindings bindings{{QStringLiteral("YritysID"), yritysId}};
+    for (int row = 0; row < TformYritys::rowCount; ++row)
+        bindings.append({column(companyFields[row]), values[row]});
+    bindings.append({QStringLiteral("Data"), memoLines(form.memoData->toPlainText())});
+    bindings.append({QStringLiteral("Tulostus"), QString()});
 
-        // The row, its folder and its settings file are made together or not at all.
+    // The folder with its database and settings file is whole before the row is added: a
+    // company row never stands without its files.
+    const bool madeFolder =
+        makeCompanyFolder(m_ws, yritysId, values[0], form.editKorko->text(), form.invoiceOptions());
+    try {
         Transaction transaction(m_ws.mainFDConnection);
         m_ws.mainFDConnection.execute(
             QStringLiteral("insert into Yritys values (:YritysID,:Tietokanta,:NimiA,:NimiB,"
@@ -146,13 +148,10 @@ int CompanyCommands::addYritys()
                            ":BIC,:Tilinumero,:YTunnus,:KRekisteri,:Kotipaikka,:Verkkosivut,:Data,"
                            ":Tulostus)"),
             bindings);
-        QDir().mkpath(m_ws.companyFolder(yritysId));
-        saveInterestRate(m_ws, yritysId, form.editKorko->text());
-        saveInvoiceOptions(m_ws, yritysId, form.invoiceOptions());
         transaction.commit();
     } catch (...) {
-        m_ws.settings.laskuKorko = interest;
-        m_ws.settings.invoiceOptions = options;
+        if (madeFolder)
+            QDir(m_ws.companyFolder(yritysId)).removeRecursively();
         throw;
     }
 

@@ -2,7 +2,9 @@
 
 #include "invoice/invoiceeditor.h"
 #include "storage/connection.h"
+#include "storage/crashpoint.h"
 #include "storage/currentrowguard.h"
+#include "storage/databasefile.h"
 #include "storage/error.h"
 #include "storage/filenames.h"
 #include "storage/identifiers.h"
@@ -244,11 +246,14 @@ void PeriodCommands::menuLisääKausiClick()
     }
 
     // The period's database comes first: a period row never stands without its file. It is
-    // made on a connection of its own, so that the current period stays open until the row
-    // is in, and stays current when it can't be written.
+    // made whole under another name and renamed into place (a file that a crash left under
+    // the name is adopted only with its tables), on a connection of its own, so that the
+    // current period stays open until the row is in, and stays current when it can't be
+    // written.
     QDir().mkpath(m_ws.activeCompanyFolder());
     const QString path = m_ws.periodDatabasePath(name);
-    const bool created = !QFileInfo::exists(path);
+    const bool created =
+        inspectDatabaseFile(path, DatabaseKind::Period) == DatabaseFileState::Missing;
     // Finding the new key walks the rows; until the period is in, the current one stays.
     CurrentRowGuard currentPeriod(periods, kausiKey);
     try {
@@ -256,6 +261,7 @@ void PeriodCommands::menuLisääKausiClick()
             Connection maker(Locking::Normal);
             createKausiDatabase(maker, path);
         }
+        crashPoint("period-database-made");
         const int kausiId = nextKausiID(m_ws);
         m_ws.yritysFDConnection.execute(
             QStringLiteral("insert into Laskutuskausi values (:KausiID,:YritysID,:Kausi)"),
@@ -264,9 +270,10 @@ void PeriodCommands::menuLisääKausiClick()
              {QStringLiteral("Kausi"), name}});
     } catch (...) {
         if (created)
-            QFile::remove(path);
+            removeDatabaseFile(path);
         throw;
     }
+    crashPoint("period-row-added");
     periods.refresh();
     currentPeriod.release();
     periods.last();

@@ -42,7 +42,12 @@ void saveInvoiceOptions(Workspace &ws, qlonglong yritysId, const InvoiceOptions 
 {
     ws.settings.invoiceOptions = options;
     QDir().mkpath(ws.companyFolder(yritysId));
-    IniFile file(ws.companySettingsPath(yritysId));
+    writeInvoiceOptions(ws.companySettingsPath(yritysId), options);
+}
+
+void writeInvoiceOptions(const QString &settingsPath, const InvoiceOptions &options)
+{
+    IniFile file(settingsPath);
     file.WriteInteger(sectionSetup, keyReferenceType, options.rfReference ? 1 : 0);
     file.WriteInteger(sectionSetup, keyBankingDay, options.dueOnBankingDay ? 1 : 0);
     file.WriteInteger(sectionSetup, keyVatRegistered, options.vatRegistered ? 1 : 0);

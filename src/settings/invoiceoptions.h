@@ -15,4 +15,7 @@ InvoiceOptions readInvoiceOptions(const Workspace &ws, qlonglong yritysId);
 /** The options into memory, then into the company's settings file. */
 void saveInvoiceOptions(Workspace &ws, qlonglong yritysId, const InvoiceOptions &options);
 
+/** The options into the settings file at `settingsPath` only (a new company's). */
+void writeInvoiceOptions(const QString &settingsPath, const InvoiceOptions &options);
+
 } // namespace kvartix

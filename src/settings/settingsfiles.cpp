@@ -176,7 +176,12 @@ void saveInterestRate(Workspace &ws, qlonglong yritysId, const QString &text)
     // Memory first: after a failing write the new value stays in use, as for every setting.
     ws.settings.laskuKorko = text;
     QDir().mkpath(ws.companyFolder(yritysId));
-    IniFile(ws.companySettingsPath(yritysId)).WriteString(sectionSetup, keyInterest, text);
+    writeInterestRate(ws.companySettingsPath(yritysId), text);
+}
+
+void writeInterestRate(const QString &settingsPath, const QString &text)
+{
+    IniFile(settingsPath).WriteString(sectionSetup, keyInterest, text);
 }
 
 CompanyEInvoicing readCompanyEInvoicing(const Workspace &ws, qlonglong yritysId)

@@ -40,6 +40,9 @@ void savePrinter(const Workspace &ws);
 /** `laskuKorko` takes `text`, which is then written to the company's settings file. */
 void saveInterestRate(Workspace &ws, qlonglong yritysId, const QString &text);
 
+/** The interest rate into the settings file at `settingsPath` only (a new company's). */
+void writeInterestRate(const QString &settingsPath, const QString &text);
+
 /** The company's own e-invoice address and its operator's code; empty when not set. */
 struct CompanyEInvoicing
 {

@@ -102,20 +102,23 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-/** The rename is on the disk only once the folder is: a crash then finds one file or the other. */
+#endif
+
+} // namespace
+
 void syncFolder(const QString &path)
 {
+#ifndef Q_OS_WIN
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
-}
-
+#else
+    Q_UNUSED(path);
 #endif
-
-} // namespace
+}
 
 QString fileErrorReason(int error)
 {

@@ -22,6 +22,12 @@ enum class FileAccess {
 [[nodiscard]] QString replaceFile(const QString &path, const QByteArray &bytes,
                                   FileAccess access = FileAccess::Kept);
 
+/**
+ * Forces the folder that holds `path` to the disk: a rename in it is kept only once the folder
+ * is, so that a crash then finds either the old entry or the new one.
+ */
+void syncFolder(const QString &path);
+
 /** A short Finnish reason for a failing file operation's `errno`. */
 QString fileErrorReason(int error);
 

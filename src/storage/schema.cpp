@@ -1,8 +1,15 @@
 #include "storage/schema.h"
 
+#include "storage/atomicfile.h"
 #include "storage/connection.h"
+#include "storage/crashpoint.h"
+#include "storage/databasefile.h"
+#include "storage/error.h"
 #include "storage/schemaversion.h"
 #include "storage/transaction.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace kvartix {
 
@@ -153,23 +160,64 @@ void createVerkkolaskuosoiteTable(Connection &connection)
 }
 
 namespace {
+
+const char *kindName(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::Main:
+        return "main";
+    case DatabaseKind::Company:
+        return "company";
+    case DatabaseKind::Period:
+        break;
+    }
+    return "period";
+}
+
 template <typename... Create>
 void createDatabase(Connection &connection, const QString &path, DatabaseKind kind,
                     Create... create)
 {
-    // An empty file holds no database (a failed open once left such files behind): its tables
-    // are made as for a missing one.
-    if (holdsDatabase(path))
+    // A file held by this very connection is looked at through it: it may be locked to others.
+    const bool held = connection.isConnected() && connection.path() == path;
+    if ((held ? inspectDatabaseFile(connection, kind) : inspectDatabaseFile(path, kind)) ==
+        DatabaseFileState::Whole)
         return;
-    connection.open(path, OpenMode::CreateIfMissing);
-    Transaction transaction(connection);
-    (create(connection), ...);
-    // The tables above are those of version 1; the later steps make the rest, as they do in
-    // an old file, so that a new file and an upgraded one are alike.
-    upgradeSchema(connection, kind, 1);
-    markCurrentSchemaVersion(connection, kind);
-    transaction.commit();
+    const QByteArray step = kindName(kind);
+    // Made whole under another name, then renamed: a crash leaves no file at `path` that lacks
+    // its tables, and a file left under the other name is only ever made again or removed.
+    const QString building = unfinishedName(path);
+    if (!removeDatabaseFile(building))
+        throw Error(QStringLiteral("Keskeneräistä tietokantaa \"%1\" ei voi poistaa.")
+                        .arg(QDir::toNativeSeparators(building)));
+    try {
+        Connection maker(Locking::Normal);
+        maker.open(building, OpenMode::CreateIfMissing);
+        Transaction transaction(maker);
+        (create(maker), ...);
+        // The tables above are those of version 1; the later steps make the rest, as they do in
+        // an old file, so that a new file and an upgraded one are alike.
+        upgradeSchema(maker, kind, 1);
+        markCurrentSchemaVersion(maker, kind);
+        crashPoint((step + "-database-tables").constData());
+        transaction.commit();
+    } catch (...) {
+        removeDatabaseFile(building);
+        throw;
+    }
+    crashPoint((step + "-database-built").constData());
+    // What stands at `path` holds nothing (inspected above); its journal would be played back
+    // into the new file.
+    if (!removeDatabaseFile(path) || !QFile::rename(building, path)) {
+        removeDatabaseFile(building);
+        throw Error(QStringLiteral("Tietokantaa \"%1\" ei voi luoda: tiedostoa ei voi "
+                                   "nimetä uudelleen.")
+                        .arg(QDir::toNativeSeparators(path)));
+    }
+    syncFolder(path);
+    connection.open(path);
 }
+
 } // namespace
 
 void createMainDatabase(Connection &mainConnection, const QString &path)

@@ -29,9 +29,12 @@ void createMuistutusTable(Connection &connection);
 // Company database, version 2: the customers' e-invoice addresses, by `AsiakasID`.
 void createVerkkolaskuosoiteTable(Connection &connection);
 
-// Each points its connection at `path` and creates the file's tables, marked with the current
-// schema version; it does nothing when the file holds a database already (an empty file
-// counts as missing). The tables of one file are created together or not at all.
+// Each makes the file of its kind at `path` with its tables, marked with the current schema
+// version, and then points `connection` at it. The file is made whole under a hidden name
+// beside `path` and renamed into place, so a crash never leaves a file without its tables.
+// A file that holds the kind's tables already is adopted as it is (the connection is left
+// alone); a missing or empty file, or a database without a single table, is replaced;
+// anything else is refused with a Finnish message (inspectDatabaseFile()) and left as it is.
 void createMainDatabase(Connection &mainConnection, const QString &path);
 void createYritysDatabase(Connection &companyConnection, const QString &path);
 void createKausiDatabase(Connection &periodConnection, const QString &path);

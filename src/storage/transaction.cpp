@@ -1,6 +1,7 @@
 #include "storage/transaction.h"
 
 #include "storage/connection.h"
+#include "storage/crashpoint.h"
 
 namespace kvartix {
 
@@ -32,6 +33,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    crashPoint("transaction-commit");
     m_connection.execute(QStringLiteral("RELEASE ") + savepointName(m_savepoint));
     m_done = true;
 }

@@ -4,6 +4,7 @@
 #include "companies/tformyritys.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
+#include "storage/connection.h"
 #include "storage/filenames.h"
 #include "support/modalscript.h"
 #include "ui/messages.h"
@@ -44,7 +45,8 @@ private slots:
     void addStoresCompanyAndMakesItActive();
     void addWithoutPeriod_data();
     void addWithoutPeriod();
-    void addFailingDatabaseLeavesNoPeriodOpen();
+    void addFailingDatabaseAddsNothing_data();
+    void addFailingDatabaseAddsNothing();
     void addReusesDatabaseWithPeriods();
     void editKeepsDatabaseName();
     void editWritesAllOrNothing();
@@ -270,12 +272,33 @@ void TestCompanies::addWithoutPeriod()
              (QStringList{QStringLiteral("Laskuttaja.db"), QStringLiteral("setup.ini")}));
 }
 
-void TestCompanies::addFailingDatabaseLeavesNoPeriodOpen()
+void TestCompanies::addFailingDatabaseAddsNothing_data()
 {
+    QTest::addColumn<int>("spoiler"); // what stands where the new company's database should be
+    QTest::newRow("a folder") << 0;
+    QTest::newRow("a file of another program") << 1;
+    QTest::newRow("a database of other tables") << 2;
+}
+
+void TestCompanies::addFailingDatabaseAddsNothing()
+{
+    QFETCH(int, spoiler);
     Desktop desktop;
     desktop.addCompany(alkuOy());
-    // A folder where the new company's database file should be: it can't be opened.
-    QVERIFY(QDir().mkpath(desktop.companyFile(2, QStringLiteral("Laskuttaja.db"))));
+    // Left under the next key by a company whose row is gone; its database can't be adopted.
+    const QString file = desktop.companyFile(2, QStringLiteral("Laskuttaja.db"));
+    QVERIFY(QDir().mkpath(spoiler == 0 ? file : desktop.companyFolder(2)));
+    if (spoiler == 1) {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(3000, 'x'));
+    } else if (spoiler == 2) {
+        Connection other(Locking::Normal);
+        other.open(file, OpenMode::CreateIfMissing);
+        other.execute(QStringLiteral("CREATE TABLE Muistio (Teksti VARCHAR)"));
+    }
+    const QStringList filesBefore = desktop.companyFiles(2);
+    const qint64 sizeBefore = QFileInfo(file).size();
     TformMain window(desktop.folders, QString());
     QByteArray failure = startWindow(window);
     QVERIFY2(failure.isEmpty(), failure);
@@ -284,17 +307,20 @@ void TestCompanies::addFailingDatabaseLeavesNoPeriodOpen()
     script.expectMessage(confirm, QStringLiteral("Lisätään yritys tietokantaan"),
                          QStringLiteral("Lisää"));
     script.expect(QStringLiteral("company dialog"), saveSampleCompany);
-    script.expect(QStringLiteral("database error"), [&](QDialog &dialog) {
-        if (dialog.windowTitle() != applicationCaption())
+    script.expect(QStringLiteral("refusal"), [&](QDialog &dialog) {
+        if (dialog.windowTitle() != applicationCaption() ||
+            !describe(dialog).contains(QDir::toNativeSeparators(file)))
             script.fail(describe(dialog));
         return pressButton(dialog, ok);
     });
     runMenu(window, menu, QStringLiteral("Lisää uusi"));
     QVERIFY2(script.ok(), script.report());
 
-    // No invoice may go into Alku Oy's period while Laskuttaja Oy is the active company.
-    QCOMPARE(window.workspace().activeYritysID(), qlonglong(2));
-    QVERIFY(!window.workspace().laskuFDConnection.isConnected());
+    // No company without its database: Alku Oy stays active, on its open period.
+    QCOMPARE(storedCompanyCount(window), 1);
+    verifyActive(window, desktop, alkuOy(), QStringLiteral("2024"), QStringLiteral("8"));
+    QCOMPARE(desktop.companyFiles(2), filesBefore);
+    QCOMPARE(QFileInfo(file).size(), sizeBefore);
 }
 
 void TestCompanies::addReusesDatabaseWithPeriods()

@@ -4,7 +4,9 @@
 #include "app/tformmain.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
+#include "storage/connection.h"
 #include "storage/filenames.h"
+#include "storage/schema.h"
 #include "support/modalscript.h"
 
 #include <QAction>
@@ -65,6 +67,10 @@ private slots:
     void addRefusesUnsafeName_data();
     void addRefusesUnsafeName();
     void failingAddKeepsCurrentPeriod();
+    void addOverFileLeftByACrash_data();
+    void addOverFileLeftByACrash();
+    void addRefusesForeignFile_data();
+    void addRefusesForeignFile();
 
     void choose();
 
@@ -300,6 +306,98 @@ void TestPeriods::failingAddKeepsCurrentPeriod()
     QCOMPARE(periodNames(window), (QStringList{QStringLiteral("2023"), QStringLiteral("2024")}));
     QVERIFY(!QFileInfo::exists(desktop.companyFile(1, QStringLiteral("2025.db"))));
     verifyCurrent(window, desktop, QStringLiteral("2024"), 2);
+}
+
+void TestPeriods::addOverFileLeftByACrash_data()
+{
+    QTest::addColumn<int>("left"); // what a kill left under the new period's name
+    QTest::newRow("an empty file") << 0;
+    QTest::newRow("a database without tables") << 1;
+    QTest::newRow("a whole database") << 2;
+}
+
+void TestPeriods::addOverFileLeftByACrash()
+{
+    QFETCH(int, left);
+    Desktop desktop;
+    addAlku(desktop, {{QStringLiteral("2024"), 1}});
+    const QString file = desktop.companyFile(1, QStringLiteral("2025.db"));
+    {
+        Connection leftover(Locking::Normal);
+        if (left == 2) {
+            createKausiDatabase(leftover, file);
+        } else {
+            leftover.open(file, OpenMode::CreateIfMissing);
+            if (left == 1)
+                leftover.execute(QStringLiteral("PRAGMA user_version = 2"));
+        }
+    }
+    TformMain window(desktop.folders, QString());
+    QByteArray failure = startWindow(window);
+    QVERIFY2(failure.isEmpty(), failure);
+
+    ModalScript script;
+    script.expectInput(inputCaption, inputLabel, QStringLiteral("2025"));
+    script.expectMessage(confirm, QStringLiteral("Onko 2025 oikein?"), QStringLiteral("Kyllä"));
+    runMenu(window, menu, QStringLiteral(" Lisää uusi"));
+    QVERIFY2(script.ok(), script.report());
+
+    QCOMPARE(periodNames(window), (QStringList{QStringLiteral("2024"), QStringLiteral("2025")}));
+    verifyCurrent(window, desktop, QStringLiteral("2025"), 0);
+    QCOMPARE(window.workspace()
+                 .laskuFDConnection.query(QStringLiteral("SELECT count(*) FROM Suoritus"))
+                 .rows[0][0]
+                 .toInt(),
+             0);
+}
+
+void TestPeriods::addRefusesForeignFile_data()
+{
+    QTest::addColumn<bool>("sqlite");
+    QTest::newRow("not a database") << false;
+    QTest::newRow("a database of other tables") << true;
+}
+
+void TestPeriods::addRefusesForeignFile()
+{
+    QFETCH(bool, sqlite);
+    Desktop desktop;
+    addAlku(desktop, {{QStringLiteral("2024"), 2}});
+    const QString file = desktop.companyFile(1, QStringLiteral("2025.db"));
+    if (sqlite) {
+        Connection other(Locking::Normal);
+        other.open(file, OpenMode::CreateIfMissing);
+        other.execute(QStringLiteral("CREATE TABLE Muistio (Teksti VARCHAR)"));
+    } else {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(3000, 'x'));
+    }
+    QFile spoiled(file);
+    QVERIFY(spoiled.open(QIODevice::ReadOnly));
+    const QByteArray before = spoiled.readAll();
+    spoiled.close();
+    TformMain window(desktop.folders, QString());
+    QByteArray failure = startWindow(window);
+    QVERIFY2(failure.isEmpty(), failure);
+
+    ModalScript script;
+    script.expectInput(inputCaption, inputLabel, QStringLiteral("2025"));
+    script.expectMessage(confirm, QStringLiteral("Onko 2025 oikein?"), QStringLiteral("Kyllä"));
+    script.expect(QStringLiteral("refusal"), [&](QDialog &dialog) {
+        const QString text = describe(dialog);
+        if (!text.contains(QDir::toNativeSeparators(file)) ||
+            !text.contains(QStringLiteral("ei ole tämän ohjelman tietokanta")))
+            script.fail(text);
+        return pressButton(dialog, ok);
+    });
+    runMenu(window, menu, QStringLiteral(" Lisää uusi"));
+    QVERIFY2(script.ok(), script.report());
+
+    QCOMPARE(periodNames(window), QStringList{QStringLiteral("2024")});
+    verifyCurrent(window, desktop, QStringLiteral("2024"), 2);
+    QVERIFY(spoiled.open(QIODevice::ReadOnly));
+    QCOMPARE(spoiled.readAll(), before);
 }
 
 void TestPeriods::choose()

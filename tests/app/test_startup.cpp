@@ -54,6 +54,11 @@ private slots:
     void pdfFolderOfItsOwn();
     void secondCopyFindsTheFilesLocked();
     void newerMainDatabaseIsRefused();
+    void mainDatabaseWithoutTablesIsMadeAgain_data();
+    void mainDatabaseWithoutTablesIsMadeAgain();
+    void foreignMainDatabaseIsRefused_data();
+    void foreignMainDatabaseIsRefused();
+    void unfinishedFilesAreRemoved();
 };
 
 void TestStartup::firstStartDeclined()
@@ -419,6 +424,131 @@ void TestStartup::newerMainDatabaseIsRefused()
     QVERIFY(!window.workspace().mainFDConnection.isConnected());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+void TestStartup::mainDatabaseWithoutTablesIsMadeAgain_data()
+{
+    QTest::addColumn<bool>("hotJournal");
+    // What a kill during the first start's table creation once left: the file, whose journal
+    // the next opening rolled back, marked as of version 1 without a table.
+    QTest::newRow("marked, without tables") << false;
+    // The kill itself: the creation half-way into the file, its journal beside it.
+    QTest::newRow("creation cut short") << true;
+}
+
+void TestStartup::mainDatabaseWithoutTablesIsMadeAgain()
+{
+    QFETCH(bool, hotJournal);
+    Desktop desktop;
+    QVERIFY(QDir().mkpath(desktop.dataFolder()));
+    const QString mainDb = desktop.dataFolder() + QStringLiteral("main.db");
+    if (hotJournal) {
+        const QString making = desktop.path(QStringLiteral("making.db"));
+        Connection writer(Locking::Normal);
+        writer.open(making, OpenMode::CreateIfMissing);
+        writer.execute(QStringLiteral("PRAGMA cache_size = 1"));
+        writer.execute(QStringLiteral("BEGIN"));
+        writer.execute(QStringLiteral("CREATE TABLE Yritys (YritysID INTEGER, Data VARCHAR)"));
+        // More pages than the cache holds, so that the write reaches the file before commit.
+        writer.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+            "INSERT INTO Yritys SELECT i, printf('%.500c', 'x') FROM n"));
+        QVERIFY(QFileInfo(making).size() > 0);
+        QVERIFY(QFile::copy(making, mainDb));
+        QVERIFY(
+            QFile::copy(making + QStringLiteral("-journal"), mainDb + QStringLiteral("-journal")));
+    } else {
+        Connection marked(Locking::Normal);
+        marked.open(mainDb, OpenMode::CreateIfMissing);
+        marked.execute(QStringLiteral("PRAGMA user_version = 1"));
+    }
+
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    script.expectMessage(confirm,
+                         QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
+                         QStringLiteral("Peruuta"));
+    script.expectMessage(error, emptyRegister, ok);
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(window.workspace()
+                 .mainFDConnection.query(QStringLiteral("SELECT count(*) FROM Yritys"))
+                 .rows[0][0]
+                 .toInt(),
+             0);
+}
+
+void TestStartup::foreignMainDatabaseIsRefused_data()
+{
+    QTest::addColumn<bool>("sqlite");
+    QTest::newRow("not a database") << false;
+    QTest::newRow("a database of other tables") << true;
+}
+
+void TestStartup::foreignMainDatabaseIsRefused()
+{
+    QFETCH(bool, sqlite);
+    Desktop desktop;
+    QVERIFY(QDir().mkpath(desktop.dataFolder()));
+    const QString mainDb = desktop.dataFolder() + QStringLiteral("main.db");
+    if (sqlite) {
+        Connection other(Locking::Normal);
+        other.open(mainDb, OpenMode::CreateIfMissing);
+        other.execute(QStringLiteral("CREATE TABLE Muistio (Teksti VARCHAR)"));
+    } else {
+        QFile text(mainDb);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(2000, 'x'));
+    }
+    QFile file(mainDb);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    TformMain window(desktop.folders, QString());
+    ModalScript script;
+    script.expect(QStringLiteral("refusal"), [&](QDialog &dialog) {
+        const QString text = describe(dialog);
+        if (!text.contains(QDir::toNativeSeparators(mainDb)) ||
+            !text.contains(QStringLiteral("ei ole tämän ohjelman tietokanta")))
+            script.fail(text);
+        return pressButton(dialog, ok);
+    });
+    window.StartTimer();
+    QVERIFY2(script.ok(), script.report());
+    QVERIFY(!window.workspace().mainFDConnection.isConnected());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestStartup::unfinishedFilesAreRemoved()
+{
+    Desktop desktop;
+    desktop.addCompany(alkuOy());
+    // What kills left: a new company's folder, a period's and a database's files, each under
+    // its hidden name; beside them files of the user's that only look alike.
+    const QStringList unfinished{QStringLiteral(".2.new/uusi.db"), QStringLiteral(".main.db.new"),
+                                 QStringLiteral(".main.db.new-journal"),
+                                 QStringLiteral("1/.2025.db.new"),
+                                 QStringLiteral("1/.2025.db.new-journal")};
+    const QStringList kept{QStringLiteral("1/muistio.new"), QStringLiteral("1/.piilo")};
+    for (const QString &name : unfinished + kept) {
+        const QString file = desktop.dataFolder() + name;
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write("x");
+    }
+
+    TformMain window(desktop.folders, QString());
+    QByteArray failure = startWindow(window);
+    QVERIFY2(failure.isEmpty(), failure);
+    QVERIFY(!QFileInfo::exists(desktop.dataFolder() + QStringLiteral(".2.new")));
+    for (const QString &name : unfinished)
+        QVERIFY2(!QFileInfo::exists(desktop.dataFolder() + name), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(desktop.dataFolder() + name), qPrintable(name));
+    QVERIFY(window.workspace().laskuFDConnection.isConnected());
 }
 
 QTEST_MAIN(TestStartup)

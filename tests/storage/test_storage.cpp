@@ -7,6 +7,7 @@
 #include "storage/schemaversion.h"
 #include "storage/transaction.h"
 #include "storage/workspace.h"
+#include "support/filesizelimit.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,6 +106,8 @@ private slots:
     void schemaVersions();
     void upgradedCompanyFileEqualsANewOne();
     void interruptedWriteIsRolledBackOnOpening();
+    void failedCreationLeavesNoFile_data();
+    void failedCreationLeavesNoFile();
     void openingNeverCreatesAFile_data();
     void openingNeverCreatesAFile();
     void unsafeFileNames_data();
@@ -512,6 +515,38 @@ void TestStorage::interruptedWriteIsRolledBackOnOpening()
     QCOMPARE(userVersion(connection), currentSchemaVersion(DatabaseKind::Period));
     QCOMPARE(connection.query(QStringLiteral("SELECT count(*) FROM Lasku")).rows[0][0].toInt(), 0);
     QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-journal")));
+}
+
+void TestStorage::failedCreationLeavesNoFile_data()
+{
+    QTest::addColumn<int>("kindNumber");
+    QTest::newRow("main database") << int(DatabaseKind::Main);
+    QTest::newRow("company database") << int(DatabaseKind::Company);
+    QTest::newRow("period database") << int(DatabaseKind::Period);
+}
+
+void TestStorage::failedCreationLeavesNoFile()
+{
+    QFETCH(int, kindNumber);
+    const FileKind files = fileKind(DatabaseKind(kindNumber));
+    const QString folder = path(QStringLiteral("full-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("uusi.db"));
+    // A disk that fills up half-way through the tables: nothing is left at the file's place
+    // that a later start or add would take for the database, nor anything beside it.
+    const test::ChildOutcome outcome = test::runWithFileSizeLimit(3000, [&] {
+        try {
+            Connection connection(Locking::Normal);
+            files.create(connection, file);
+            return QStringLiteral("made");
+        } catch (const Error &error) {
+            return error.message();
+        }
+    });
+    QVERIFY(outcome.exited);
+    QVERIFY2(outcome.text.contains(QStringLiteral("tiedoston kokoraja")), qPrintable(outcome.text));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestStorage::openingNeverCreatesAFile_data()
