@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
