@@ -113,8 +113,9 @@ LoadedLogo loadLogo(const QString &path)
 
 LoadedLogo cachedLogo(const QString &path, QSize limit)
 {
-    if (path.isEmpty())
-        return {};
+    // Only fitted pictures are kept: a layout without a logo box would keep a whole photo.
+    if (path.isEmpty() || limit.isEmpty())
+        return loadLogo(path);
     const FileStamp stamp = stampOf(path);
     LogoCache &cache = logoCache();
     {

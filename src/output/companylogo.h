@@ -29,7 +29,7 @@ LoadedLogo loadLogo(const QString &path);
  * The picture at `path` as loadLogo() reads it, made no larger than `limit` as the renderer
  * makes it (fitLogo()). Decoded once: read again only when the file changes (its size,
  * modification or status-change time), when another limit is asked for, or after
- * replaceLogo() in its folder.
+ * replaceLogo() in its folder. Without a limit it is read every time and left at its size.
  */
 LoadedLogo cachedLogo(const QString &path, QSize limit);
 
