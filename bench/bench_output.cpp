@@ -6,18 +6,26 @@
 #include "output/documentoutput.h"
 #include "output/pdfexport.h"
 #include "output/reportlayouts.h"
+#include "output/reportrenderer.h"
+#include "output/textbox.h"
 #include "storage/schema.h"
 #include "storage/workspace.h"
+
+#include "floorratio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 using namespace kvartix;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -121,6 +129,69 @@ void BM_DrawInvoicePdf(benchmark::State &state)
 }
 BENCHMARK(BM_DrawInvoicePdf)->Unit(benchmark::kMillisecond);
 
+/**
+ * The floor: a bare QPdfWriter drawing the same text in the same fonts and boxes, page by
+ * page, into a file; no logo, lines, bar code or QR code, and nothing read or prepared.
+ */
+void writeBarePdf(const PreparedReport &report, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(int(referenceDpi));
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+    writer.setCreator(QStringLiteral("Kvartix"));
+    writer.setTitle(QStringLiteral("18001"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    const ReportLayout &layout = report.layout;
+    const int pages = report.pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (const ReportObject &object : layout.objects) {
+            if (!printsOnPage(object, layout, page, pages))
+                continue;
+            QString text;
+            if (object.kind == ObjectKind::Text)
+                text = splitLines(resolvedText(object, report.data)).join(u'\n');
+            else if (object.kind == ObjectKind::Rows)
+                text = report.pageRows.value(page).join(u'\n');
+            else if (object.kind == ObjectKind::PageNumber)
+                text = object.content.arg(page + 1).arg(pages);
+            else
+                continue;
+            painter.setFont(reportFont(object.font));
+            painter.drawText(QRectF(referenceUnits(layout.marginLeft + object.left),
+                                    referenceUnits(layout.marginTop + object.top),
+                                    referenceUnits(object.width), referenceUnits(object.height)),
+                             int(object.alignment) | Qt::TextWordWrap, text);
+        }
+    }
+}
+
+/** The whole export of one invoice with `rows` rows against the floor drawing its text. */
+void printRatioToFloor(int rows)
+{
+    Office office;
+    const Lasku lasku = invoice(office, rows);
+    const QString path =
+        pdfFilePath(office.ws.companyPdfFolder, pdfFileName(DocumentKind::Lasku, u"18001"_s));
+    const QString barePath = office.dir.filePath(QStringLiteral("bare.pdf"));
+    const PreparedDocument prepared = prepareDocument(office.ws, lasku, request);
+    const bench::FloorRatio times = bench::measureAgainstFloor(
+        [&] {
+            const PreparedDocument document = prepareDocument(office.ws, lasku, request);
+            makePdfFolder(office.ws.companyPdfFolder);
+            writeDocumentPdf(document, path);
+        },
+        [&] { writeBarePdf(prepared.report, barePath); }, 15, 0.05);
+    const QByteArray subject = QStringLiteral("One invoice PDF, %1 rows (%2 pages)")
+                                   .arg(rows)
+                                   .arg(prepared.report.pageCount())
+                                   .toUtf8();
+    bench::printFloorRatio(subject.constData(), "a bare QPdfWriter drawing the same text", times);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,5 +203,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const int rows : {3, 25})
+        printRatioToFloor(rows);
     return 0;
 }

@@ -14,17 +14,18 @@ namespace kvartix {
 
 namespace {
 
+// rint() and llrint() round as nearbyint() does, without its costly guard of the inexact flag.
+
 /** To cents with ties to even, in extended precision: stored invoices were rounded this way. */
 double round2(double x)
 {
-    const long double cents = std::nearbyint(static_cast<long double>(x) * 100.0L);
-    return static_cast<double>(cents * 0.01L);
+    return static_cast<double>(std::rint(static_cast<long double>(x) * 100.0L) * 0.01L);
 }
 
 /** Whole cents, rounded as round2() rounds. */
 qint64 toCents(double x)
 {
-    return static_cast<qint64>(std::nearbyint(static_cast<long double>(x) * 100.0L));
+    return std::llrint(static_cast<long double>(x) * 100.0L);
 }
 
 struct Cents
@@ -83,12 +84,12 @@ std::optional<std::pair<Cents, double>> rowAmounts(const RowInput &row)
 
 QString vatRateText(double rate)
 {
-    QString text = QString::number(rate, 'f', 3);
+    QString text = formatDecimal(rate, 3);
     while (text.endsWith(u'0'))
         text.chop(1);
-    if (text.endsWith(u'.'))
+    if (text.endsWith(u','))
         text.chop(1);
-    return text.replace(u'.', u',');
+    return text;
 }
 
 InvoiceAmounts calculateAmounts(const QList<RowInput> &rows)

@@ -1,9 +1,15 @@
 #include "output/companylogo.h"
 
+#include "output/reportrenderer.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
+#include <QScopeGuard>
 
 namespace kvartix {
 
@@ -15,6 +21,56 @@ bool isLogoFileName(const QString &name)
     // As the Windows pattern "LaskuLogo.*" does, a name without an extension matches too.
     return name.compare(logoStem, Qt::CaseInsensitive) == 0 ||
            name.startsWith(logoStem + QLatin1Char('.'), Qt::CaseInsensitive);
+}
+
+/** What tells a changed file: a replaced or rewritten file has a new status-change time. */
+struct FileStamp
+{
+    qint64 size = -1;
+    QDateTime modified;
+    QDateTime statusChanged;
+
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+FileStamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {info.size(), info.lastModified(), info.metadataChangeTime()};
+}
+
+/** Decoding a logo took more than a third of every PDF; a picture is read once. */
+struct LogoCache
+{
+    struct Entry
+    {
+        FileStamp stamp;
+        QSize limit;
+        LoadedLogo logo;
+    };
+    // Only the logos of the companies used lately; each holds at most the fitted picture.
+    static constexpr qsizetype mostEntries = 8;
+
+    QMutex mutex;
+    QHash<QString, Entry> entries;
+};
+
+LogoCache &logoCache()
+{
+    static LogoCache cache;
+    return cache;
+}
+
+void forgetLogosIn(const QString &folder)
+{
+    const QString prefix = QDir(folder).absolutePath() + QLatin1Char('/');
+    LogoCache &cache = logoCache();
+    const QMutexLocker lock(&cache.mutex);
+    cache.entries.removeIf([&](const auto &entry) {
+        return QFileInfo(entry.key()).absoluteFilePath().startsWith(prefix);
+    });
 }
 } // namespace
 
@@ -55,8 +111,32 @@ LoadedLogo loadLogo(const QString &path)
     return logo;
 }
 
+LoadedLogo cachedLogo(const QString &path, QSize limit)
+{
+    // Only fitted pictures are kept: a layout without a logo box would keep a whole photo.
+    if (path.isEmpty() || limit.isEmpty())
+        return loadLogo(path);
+    const FileStamp stamp = stampOf(path);
+    LogoCache &cache = logoCache();
+    {
+        const QMutexLocker lock(&cache.mutex);
+        const auto found = cache.entries.constFind(path);
+        if (found != cache.entries.cend() && found->stamp == stamp && found->limit == limit)
+            return found->logo;
+    }
+    LoadedLogo logo = loadLogo(path);
+    logo.image = fitLogo(logo.image, limit);
+    const QMutexLocker lock(&cache.mutex);
+    if (cache.entries.size() >= LogoCache::mostEntries && !cache.entries.contains(path))
+        cache.entries.clear();
+    cache.entries.insert(path, {stamp, limit, logo});
+    return logo;
+}
+
 bool replaceLogo(const QString &companyFolder, const QString &picked)
 {
+    // Even a copy that fails may have removed or renamed a logo file.
+    const auto forget = qScopeGuard([&] { forgetLogosIn(companyFolder); });
     const QDir folder(companyFolder);
     const QString copy = folder.filePath(QStringLiteral(".LaskuLogo.new"));
     QFile::remove(copy);

@@ -8,6 +8,7 @@
 #include "output/fixedtexts.h"
 #include "output/pdfexport.h"
 #include "output/reportlayouts.h"
+#include "output/reportrenderer.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 
@@ -116,12 +117,14 @@ PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const Docume
                               fixedTextFileName(FixedText::Advert, request.language))));
 
     PreparedDocument document;
-    const LoadedLogo logo = loadLogo(findLogoFile(companyFolder.path(), request.programFolder));
+    const ReportLayout layout = layoutFor(lasku, request);
+    const LoadedLogo logo =
+        cachedLogo(findLogoFile(companyFolder.path(), request.programFolder), logoLimit(layout));
     data.logo = logo.image;
     if (!logo.problem.isEmpty())
         document.problems.append(logo.problem);
 
-    document.report = prepareReport(layoutFor(lasku, request), std::move(data));
+    document.report = prepareReport(layout, std::move(data));
     return document;
 }
 

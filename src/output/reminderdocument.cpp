@@ -9,6 +9,7 @@
 #include "output/companylogo.h"
 #include "output/documentfiles.h"
 #include "output/fixedtexts.h"
+#include "output/reportrenderer.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 
@@ -105,11 +106,13 @@ PreparedDocument prepareReminder(Workspace &ws, const Lasku &lasku, const Remind
                                            FixedText::Advert, request.language)))},
     };
 
-    const LoadedLogo logo = loadLogo(findLogoFile(companyFolder.path(), request.programFolder));
+    const ReportLayout &layout = reminderLayout(request.language);
+    const LoadedLogo logo =
+        cachedLogo(findLogoFile(companyFolder.path(), request.programFolder), logoLimit(layout));
     data.logo = logo.image;
     if (!logo.problem.isEmpty())
         document.problems.append(logo.problem);
-    document.report = prepareReport(reminderLayout(request.language), std::move(data));
+    document.report = prepareReport(layout, std::move(data));
     return document;
 }
 

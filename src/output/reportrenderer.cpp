@@ -29,6 +29,8 @@ QRectF referenceRect(const ReportObject &object)
     return referenceRect(object.left, object.top, object.width, object.height);
 }
 
+} // namespace
+
 QString resolvedText(const ReportObject &object, const ReportData &data)
 {
     switch (object.source) {
@@ -43,6 +45,8 @@ QString resolvedText(const ReportObject &object, const ReportData &data)
     }
     return {};
 }
+
+namespace {
 
 /** The rows text as lines; the break after the last row starts no line of its own. */
 QStringList rowsLines(const QString &text)
@@ -109,20 +113,26 @@ QList<QStringList> breakRowsIntoPages(const ReportLayout &layout, const QStringL
     return pages;
 }
 
-QImage fittedLogo(const QImage &logo, const ReportLayout &layout)
+} // namespace
+
+QSize logoLimit(const ReportLayout &layout)
 {
     for (const ReportObject &object : layout.objects) {
-        if (object.kind != ObjectKind::Logo || logo.isNull())
-            continue;
-        const QSize most(qCeil(object.width / 25.4 * logoDpi),
-                         qCeil(object.height / 25.4 * logoDpi));
-        if (logo.width() > most.width() || logo.height() > most.height())
-            return logo.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (object.kind == ObjectKind::Logo)
+            return {qCeil(object.width / 25.4 * logoDpi), qCeil(object.height / 25.4 * logoDpi)};
     }
+    return {};
+}
+
+QImage fitLogo(const QImage &logo, QSize limit)
+{
+    if (logo.isNull() || limit.isEmpty())
+        return logo;
+    if (logo.width() > limit.width() || logo.height() > limit.height())
+        return logo.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return logo;
 }
 
-/** The payment part under the first page's rows block is not repeated on later pages. */
 bool printsOnPage(const ReportObject &object, const ReportLayout &layout, int page, int pages)
 {
     if (object.kind == ObjectKind::PageNumber)
@@ -132,6 +142,8 @@ bool printsOnPage(const ReportObject &object, const ReportLayout &layout, int pa
     const ReportObject &rows = layout.rowsObject();
     return object.top < rows.bottom() || object.top >= layout.continuedRowsBottom;
 }
+
+namespace {
 
 void paintLogo(QPainter &painter, const ReportObject &object, const QImage &logo)
 {
@@ -215,7 +227,7 @@ PreparedReport prepareReport(const ReportLayout &layout, ReportData data)
 {
     PreparedReport report;
     report.layout = layout;
-    data.logo = fittedLogo(data.logo, layout);
+    data.logo = fitLogo(data.logo, logoLimit(layout));
     report.data = std::move(data);
     for (const ReportObject &object : layout.objects) {
         if (object.kind == ObjectKind::Barcode)

@@ -38,6 +38,21 @@ struct PreparedReport
     int pageCount() const { return int(pageRows.size()); }
 };
 
+/** The text an object prints from `data`: its own, or the field or variable it names. */
+QString resolvedText(const ReportObject &object, const ReportData &data);
+
+/** Whether `object` prints on `page` of `pages`: the payment part is not repeated. */
+bool printsOnPage(const ReportObject &object, const ReportLayout &layout, int page, int pages);
+
+/**
+ * The largest logo, in pixels, that the layout's logo box keeps: a camera picture would swell
+ * every PDF. Empty when the layout has no logo box.
+ */
+QSize logoLimit(const ReportLayout &layout);
+
+/** `logo` made no larger than `limit`, in proportion and smoothly; as it is when it fits. */
+QImage fitLogo(const QImage &logo, QSize limit);
+
 /** Fills `layout` with `data` and breaks the rows block into pages. */
 PreparedReport prepareReport(const ReportLayout &layout, ReportData data);
 

@@ -12,8 +12,10 @@
 #include "storage/textfile.h"
 #include "support/filesizelimit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QtTest>
 
@@ -86,6 +88,7 @@ private slots:
     void logoChosen_data();
     void logoChosen();
     void unreadableLogoLeavesItOut();
+    void logoReadOncePerFile();
     void replacingLogoKeepsOneFile_data();
     void replacingLogoKeepsOneFile();
 
@@ -459,6 +462,38 @@ void TestDocumentOutput::unreadableLogoLeavesItOut()
     const QString pdf = office.path(u"ilman-logoa.pdf"_s);
     writeDocumentPdf(document, pdf);
     QVERIFY(pdfPageTexts(pdf).join(u' ').contains(u"Alkutuote Oy"_s));
+}
+
+void TestDocumentOutput::logoReadOncePerFile()
+{
+    OutputWorkspace office;
+    office.addCompany(1);
+    office.addInvoice();
+    // Uncompressed, so that every picture of these measures has the same size in bytes.
+    const QString path = QDir(office.companyFolder()).filePath(u"LaskuLogo.bmp"_s);
+    QVERIFY(savePicture(path, u"red"_s));
+    const qint64 bytes = QFileInfo(path).size();
+    const auto printedLogo = [&] {
+        return prepareDocument(office.ws, invoiceOf(office), request(office, DocumentKind::Lasku))
+            .report.data.logo;
+    };
+    const QImage first = printedLogo();
+    QCOMPARE(first.pixelColor(20, 10), QColor(u"red"_s));
+    // Decoded once: the next document prints the very same picture.
+    QCOMPARE(printedLogo().cacheKey(), first.cacheKey());
+
+    // Rewritten outside the program with a picture of the same size, its modification time
+    // put back: read again all the same. The file times count milliseconds.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QTest::qSleep(2);
+    QVERIFY(savePicture(path, u"blue"_s));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+    QCOMPARE(QFileInfo(path).size(), bytes);
+    QCOMPARE(printedLogo().pixelColor(20, 10), QColor(u"blue"_s));
 }
 
 void TestDocumentOutput::replacingLogoKeepsOneFile_data()

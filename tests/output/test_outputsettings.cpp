@@ -1,5 +1,6 @@
 // The settings of printed output through their dialogs: the print language, the fixed texts
 // of a company (password, one tab a language, line limits, four files) and the logo.
+#include "output/documentoutput.h"
 #include "output/fixedtexts.h"
 #include "output/outputcommands.h"
 #include "output/tformsetup.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -62,6 +64,24 @@ void expectTexts(ModalScript &script, const QString &button,
     });
 }
 
+/** A 40 × 20 picture of one colour, saved in the format its name says. */
+bool savePicture(const QString &path, Qt::GlobalColor colour)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path);
+}
+
+/** The colour in the middle of the logo that a PDF of the invoice shown would print. */
+QColor printedLogoColour(OutputOffice &office)
+{
+    const PreparedDocument document =
+        prepareDocument(office.ws, office.invoice(),
+                        {DocumentKind::Lasku, PrintLanguage::Finnish, office.office.programFolder});
+    const QImage &logo = document.report.data.logo;
+    return logo.isNull() ? QColor() : logo.pixelColor(logo.width() / 2, logo.height() / 2);
+}
+
 QStringList memoTexts(const TformTextInput &form)
 {
     QStringList texts;
@@ -92,6 +112,7 @@ private slots:
 
     void logoForThePickedCompany_data();
     void logoForThePickedCompany();
+    void chosenLogoPrintedAtOnce();
 };
 
 void TestOutputSettings::languageAsTheTickIsLeft_data()
@@ -337,6 +358,34 @@ void TestOutputSettings::logoForThePickedCompany()
     // The active company stays the same.
     QCOMPARE(office.ws.activeYritysID(), 1);
     QCOMPARE(QDir(office.office.companyFolder()).entryList({u"LaskuLogo*"_s}), QStringList());
+}
+
+void TestOutputSettings::chosenLogoPrintedAtOnce()
+{
+    OutputOffice office;
+    const QDir company(office.office.companyFolder());
+    QVERIFY(savePicture(company.filePath(u"LaskuLogo.bmp"_s), Qt::red));
+    QCOMPARE(printedLogoColour(office), QColor(Qt::red));
+
+    // The same name, size in bytes and format: only the picture differs from the one read.
+    const QString picture = office.office.path(u"uusi.bmp"_s);
+    QVERIFY(savePicture(picture, Qt::blue));
+    office.companyPicked = 1;
+    ModalScript script;
+    script.expect(u"open file"_s, [&](QDialog &dialog) {
+        auto *files = qobject_cast<QFileDialog *>(&dialog);
+        if (!files) {
+            script.fail(describe(dialog));
+            return int(QDialog::Rejected);
+        }
+        files->selectFile(picture);
+        dialog.accept();
+        return dialog.result();
+    });
+    office.commands->menuLisääLogoClick();
+    QVERIFY2(script.ok(), script.report());
+    QCOMPARE(company.entryList({u"LaskuLogo*"_s}), QStringList{u"LaskuLogo.bmp"_s});
+    QCOMPARE(printedLogoColour(office), QColor(Qt::blue));
 }
 
 void TestOutputSettings::textMemosHaveFinnishNames()
