@@ -164,6 +164,11 @@ void TformMain::StartTimer()
     m_startup->StartTimer();
 }
 
+void TformMain::scheduleStart()
+{
+    QTimer::singleShot(200, this, &TformMain::StartTimer);
+}
+
 QMenuBar *TformMain::mainMenu() const
 {
     return menuBar();

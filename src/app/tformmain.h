@@ -58,6 +58,8 @@ public:
 
     /** The start-up sequence; the one-shot timer runs it 200 ms after the window appears. */
     void StartTimer();
+    /** Runs the start-up sequence from the event loop, once the window has been shown. */
+    void scheduleStart();
 
     void setCompanyCaption(const QString &nimiA) override;
     void showInvoicePage() override;
