@@ -59,7 +59,8 @@ void runSaves(benchmark::State &state, Save kind)
         } else {
             floorTotal += seconds([&] {
                 floor->execute(
-                    QStringLiteral("UPDATE Lasku SET LaskuOsoite = :Osoite WHERE LaskuID = :LaskuID"),
+                    QStringLiteral(
+                        "UPDATE Lasku SET LaskuOsoite = :Osoite WHERE LaskuID = :LaskuID"),
                     {{QStringLiteral("Osoite"), QStringLiteral("Katu %1").arg(round)},
                      {QStringLiteral("LaskuID"), office.invoices}});
             });

@@ -37,10 +37,7 @@ void BM_PeakMemoryAfterSaves(benchmark::State &state)
         state.counters["peak_MiB"] = peakMemoryMiB();
     }
 }
-BENCHMARK(BM_PeakMemoryAfterSaves)
-    ->Args({100000, 100})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_PeakMemoryAfterSaves)->Args({100000, 100})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

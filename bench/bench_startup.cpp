@@ -1,6 +1,7 @@
 // The start until the invoice page shows the last invoice, beside its floor: a bare Qt main
-// window shown. Both are made, shown and waited for in turn in every iteration, as the
-// program itself starts (the start-up scheduled from the event loop).
+// window shown. Each is a process of its own, started and waited for in turn in every
+// iteration, so that both pay the same start of Qt; the program's start is scheduled from the
+// event loop as main() schedules it.
 #include "benchoffice.h"
 
 #include "app/tformmain.h"
@@ -8,14 +9,20 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QProcess>
 #include <QtTest>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 using namespace kvartix;
 using namespace kvartix::bench;
 
 namespace {
+
+const char *const bareChild = "--bare-window";
+const char *const programChild = "--program"; // followed by the desktop's folder and a number
 
 template <typename Predicate>
 void waitUntil(Predicate &&done)
@@ -24,42 +31,60 @@ void waitUntil(Predicate &&done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+/** The floor's process: a bare main window, shown. */
+int runBareWindow()
+{
+    QMainWindow bare;
+    bare.resize(1171, 750);
+    bare.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&bare);
+    QCoreApplication::processEvents();
+    return exposed ? 0 : 2;
+}
+
+/** The program's process: its main window started until the page shows `lastNumber`. */
+int runProgram(const QString &desktopFolder, const QString &lastNumber)
+{
+    TformMain window(test::Desktop::foldersIn(desktopFolder), QString());
+    window.show();
+    window.scheduleStart();
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    waitUntil([&] { return window.isInvoicePageShown(); });
+    QCoreApplication::processEvents();
+    return exposed && window.editor().headerValue(1, 1) == lastNumber ? 0 : 3;
+}
+
+/** Seconds until the child process of these arguments has ended; negative when it failed. */
+double runChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double took = seconds([&] {
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(120000);
+    });
+    const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return ok ? took : -1;
+}
+
 void BM_StartToLastInvoice(benchmark::State &state)
 {
     Office office(int(state.range(0)));
-    const QString lastNumber = QString::number(18000 + office.invoices);
+    const QStringList program{QString::fromLatin1(programChild), office.desktop.path({}),
+                              QString::number(18000 + office.invoices)};
     double floorTotal = 0;
     double startTotal = 0;
-    bool shown = true;
     for (auto _ : state) {
-        {
-            QMainWindow bare;
-            floorTotal += seconds([&] {
-                bare.resize(1171, 750);
-                bare.show();
-                if (!QTest::qWaitForWindowExposed(&bare))
-                    state.SkipWithError("the bare window was never shown");
-                QCoreApplication::processEvents();
-            });
+        const double floor = runChild({QString::fromLatin1(bareChild)});
+        const double start = runChild(program);
+        if (floor < 0 || start < 0) {
+            state.SkipWithError("a start failed, or did not show the last invoice");
+            return;
         }
-        std::unique_ptr<TformMain> window;
-        const double start = seconds([&] {
-            window = std::make_unique<TformMain>(office.desktop.folders, QString());
-            window->show();
-            window->scheduleStart();
-            if (!QTest::qWaitForWindowExposed(window.get()))
-                state.SkipWithError("the main window was never shown");
-            waitUntil([&] { return window->isInvoicePageShown(); });
-            QCoreApplication::processEvents();
-        });
-        shown = shown && window->editor().headerValue(1, 1) == lastNumber;
+        floorTotal += floor;
         startTotal += start;
         state.SetIterationTime(start);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (!shown)
-        state.SkipWithError("the invoice page does not show the last invoice");
     const double n = double(state.iterations());
     state.counters["floor_ms"] = floorTotal / n * 1e3;
     state.counters["start_ms"] = startTotal / n * 1e3;
@@ -79,6 +104,12 @@ int main(int argc, char **argv)
 {
     useOffscreenPlatform();
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    // The children end at once: how long a process takes to tear down is not its start.
+    if (arguments.value(1) == QLatin1String(bareChild))
+        std::_Exit(runBareWindow());
+    if (arguments.value(1) == QLatin1String(programChild))
+        std::_Exit(runProgram(arguments.value(2), arguments.value(3)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -44,8 +44,7 @@ extern const QString insertInvoice;
 QString fiveRows();
 
 /** Seconds that `f` takes. */
-template <typename F>
-double seconds(F &&f)
+template <typename F> double seconds(F &&f)
 {
     const auto begin = std::chrono::steady_clock::now();
     f();

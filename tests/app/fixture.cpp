@@ -73,12 +73,20 @@ void expectMailSending(ModalScript &script)
     });
 }
 
+SystemFolders Desktop::foldersIn(const QString &root)
+{
+    const QDir dir(root);
+    SystemFolders folders;
+    folders.sharedDocuments = dir.filePath(QStringLiteral("shared"));
+    folders.roaming = dir.filePath(QStringLiteral("roaming"));
+    folders.userDocuments = dir.filePath(QStringLiteral("documents"));
+    folders.publicDocuments = dir.filePath(QStringLiteral("public"));
+    return folders;
+}
+
 Desktop::Desktop()
 {
-    folders.sharedDocuments = m_dir.filePath(QStringLiteral("shared"));
-    folders.roaming = m_dir.filePath(QStringLiteral("roaming"));
-    folders.userDocuments = m_dir.filePath(QStringLiteral("documents"));
-    folders.publicDocuments = m_dir.filePath(QStringLiteral("public"));
+    folders = foldersIn(m_dir.path());
     for (const QString &folder : {folders.sharedDocuments, folders.roaming,
                                   folders.userDocuments, folders.publicDocuments})
         QDir().mkpath(folder);

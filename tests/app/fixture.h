@@ -36,6 +36,9 @@ class Desktop
 public:
     Desktop();
 
+    /** The system folders of a desktop whose root folder is `root`. */
+    static SystemFolders foldersIn(const QString &root);
+
     SystemFolders folders;
     QString dataFolder() const; // ends with a separator
 
