@@ -166,7 +166,9 @@ void TformMain::StartTimer()
 
 void TformMain::scheduleStart()
 {
-    QTimer::singleShot(200, this, &TformMain::StartTimer);
+    // Queued, so that the window (on its picture page) is shown first; the page stays for as
+    // long as the start really takes.
+    QMetaObject::invokeMethod(this, &TformMain::StartTimer, Qt::QueuedConnection);
 }
 
 QMenuBar *TformMain::mainMenu() const

@@ -73,8 +73,7 @@ public:
      * Runs one statement `count` times, prepared once, with the values that `bindingsOf` gives
      * for each run (0 to count - 1): many rows written quickly, inside one transaction.
      */
-    void executeEach(const QString &sql, int count,
-                     const std::function<Bindings(int)> &bindingsOf);
+    void executeEach(const QString &sql, int count, const std::function<Bindings(int)> &bindingsOf);
     /** The rows that the last INSERT, UPDATE or DELETE changed. */
     int changes() const;
 
