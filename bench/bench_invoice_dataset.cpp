@@ -1,5 +1,5 @@
-// Reading a period database of 10,000 invoices into the invoice data set, and refreshing it
-// after one insert, as every save of an invoice does.
+// Reading a period database of 10,000 invoices through the invoice data set, and telling it of
+// one insert: read again whole, or updated in place as a save does.
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/schema.h"
@@ -31,10 +31,12 @@ struct PeriodFile
     {
         createKausiDatabase(connection, dir.filePath(QStringLiteral("2026.db")));
         Transaction transaction(connection);
-        for (int id = 1; id <= invoices; ++id)
-            connection.execute(insertInvoice, {{QStringLiteral("LaskuID"), id},
-                                               {QStringLiteral("Laskunumero"), 18000 + id},
-                                               {QStringLiteral("Data"), rows.repeated(5)}});
+        const QString data = rows.repeated(5);
+        connection.executeEach(insertInvoice, invoices, [&](int run) {
+            return Bindings{{QStringLiteral("LaskuID"), run + 1},
+                            {QStringLiteral("Laskunumero"), 18001 + run},
+                            {QStringLiteral("Data"), data}};
+        });
         transaction.commit();
     }
 };
@@ -45,7 +47,8 @@ void BM_ReadInvoiceDataSet(benchmark::State &state)
     DataSet invoices(file.connection, QStringLiteral("SELECT * FROM Lasku"));
     for (auto _ : state) {
         invoices.open();
-        benchmark::DoNotOptimize(invoices.recordCount());
+        for (int row = 1; row <= invoices.recordCount(); ++row)
+            benchmark::DoNotOptimize(invoices.valueAt(row, QStringLiteral("Data")));
     }
 }
 BENCHMARK(BM_ReadInvoiceDataSet)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -67,6 +70,24 @@ void BM_InsertAndRefresh(benchmark::State &state)
     }
 }
 BENCHMARK(BM_InsertAndRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_InsertInPlace(benchmark::State &state)
+{
+    PeriodFile file(int(state.range(0)));
+    DataSet invoices(file.connection, QStringLiteral("SELECT * FROM Lasku"));
+    invoices.open();
+    int next = int(state.range(0));
+    for (auto _ : state) {
+        ++next;
+        file.connection.execute(insertInvoice, {{QStringLiteral("LaskuID"), next},
+                                                {QStringLiteral("Laskunumero"), 18000 + next},
+                                                {QStringLiteral("Data"), rows}});
+        invoices.insertKey(next);
+        invoices.last();
+        benchmark::DoNotOptimize(invoices.value(QStringLiteral("LaskuID")));
+    }
+}
+BENCHMARK(BM_InsertInPlace)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTimer>
 
 namespace {
 
@@ -55,6 +54,6 @@ int main(int argc, char **argv)
     kvartix::TformMain window(kvartix::SystemFolders::fromSystem(),
                               kvartix::programDocumentsFolder(QApplication::applicationDirPath()));
     window.show();
-    QTimer::singleShot(200, &window, &kvartix::TformMain::StartTimer);
+    window.scheduleStart();
     return app.exec();
 }

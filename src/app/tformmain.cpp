@@ -170,6 +170,13 @@ void TformMain::StartTimer()
     m_startup->StartTimer();
 }
 
+void TformMain::scheduleStart()
+{
+    // Queued, so that the window (on its picture page) is shown first; the page stays for as
+    // long as the start really takes.
+    QMetaObject::invokeMethod(this, &TformMain::StartTimer, Qt::QueuedConnection);
+}
+
 QMenuBar *TformMain::mainMenu() const
 {
     return menuBar();

@@ -60,8 +60,10 @@ public:
     QAction *menuAction(const QString &menu, const QString &item) const;
     QAction *functionKeyAction(int key) const;
 
-    /** The start-up sequence; the one-shot timer runs it 200 ms after the window appears. */
+    /** The start-up sequence; scheduleStart() runs it once the window has appeared. */
     void StartTimer();
+    /** Runs the start-up sequence from the event loop, once the window has been shown. */
+    void scheduleStart();
 
     void setCompanyCaption(const QString &nimiA) override;
     void showInvoicePage() override;

@@ -218,12 +218,11 @@ void InvoiceCommands::buttonTalletaLaskuClick()
         lasku.YritysID = customer.value(QStringLiteral("YritysID")).toLongLong();
         lasku.AsiakasID = customer.value(QStringLiteral("AsiakasID")).toLongLong();
         lasku.Status = 0;
-        store.insert(lasku);
-        m_ws.laskuFDQuery.refresh();
+        m_ws.laskuFDQuery.insertKey(store.insert(lasku));
         m_ws.laskuFDQuery.last();
     } else {
         store.rewrite(lasku);
-        m_ws.laskuFDQuery.refresh();
+        m_ws.laskuFDQuery.refreshRow(lasku.LaskuID);
     }
     editor.loadLasku();
     editor.setLaskuLocked(true);
@@ -272,7 +271,7 @@ void InvoiceCommands::menuPoistaLaskuClick()
         return;
     DataSet &invoices = m_ws.laskuFDQuery;
     m_laskuLista->prepare();
-    if (showModal(*m_laskuLista) != QDialog::Accepted || invoices.recNo() == 0)
+    if (showModal(*m_laskuLista) != QDialog::Accepted || invoices.isEmpty())
         return;
     if (messageDialog(QStringLiteral("Poista lasku numero: ") +
                           invoices.text(QStringLiteral("Laskunumero")),
@@ -285,7 +284,7 @@ void InvoiceCommands::menuPoistaLaskuClick()
     }
     const qint64 deleted = invoices.value(QStringLiteral("LaskuID")).toLongLong();
     LaskuStore(m_ws.laskuFDConnection).remove(deleted);
-    invoices.refresh();
+    invoices.removeKey(deleted);
     invoices.last();
     // The editor never goes on showing the deleted invoice, nor saves into it: it shows the
     // invoice now current, in the view state. Input of another invoice being edited is left

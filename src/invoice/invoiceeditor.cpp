@@ -452,10 +452,9 @@ void InvoiceEditor::loadLasku()
 {
     const DataSet &invoices = m_ws.laskuFDQuery;
     clearLasku();
-    if (invoices.recNo() == 0)
+    if (invoices.isEmpty())
         return;
-    showLasku(LaskuStore(m_ws.laskuFDConnection)
-                  .load(invoices.value(QStringLiteral("LaskuID")).toLongLong()));
+    showLasku(LaskuStore(m_ws.laskuFDConnection).load(invoices.currentKey()));
 }
 
 void InvoiceEditor::showLasku(const Lasku &lasku)

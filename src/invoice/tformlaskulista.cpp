@@ -19,16 +19,10 @@ TformLaskuLista::TformLaskuLista(DataSet &invoices, QWidget *parent)
 
     LaskuListaDBGrid = new QTableView(this);
     LaskuListaDBGrid->setGeometry(0, 0, 794, 320);
-    LaskuListaDBGrid->setModel(new DataSetModel(invoices, this));
     LaskuListaDBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LaskuListaDBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     LaskuListaDBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     LaskuListaDBGrid->setAccessibleName(QStringLiteral("Laskut"));
-    connect(LaskuListaDBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    m_invoices.setRecNo(current.row() + 1);
-            });
 
     panelLaskuLista = new QWidget(this);
     panelLaskuLista->setGeometry(0, 320, 794, 51);
@@ -44,9 +38,21 @@ TformLaskuLista::TformLaskuLista(DataSet &invoices, QWidget *parent)
 
 void TformLaskuLista::prepare()
 {
+    // Attached at the first showing: until then the list reads nothing, not even the keys.
+    if (!m_model) {
+        m_model = new DataSetModel(m_invoices, this);
+        LaskuListaDBGrid->setModel(m_model);
+        connect(LaskuListaDBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) {
+                    if (current.isValid())
+                        m_invoices.setRecNo(current.row() + 1);
+                });
+    }
     const int row = m_invoices.recNo() - 1;
-    if (row >= 0)
-        LaskuListaDBGrid->setCurrentIndex(LaskuListaDBGrid->model()->index(row, 0));
+    if (row >= 0) {
+        m_model->fetchUpTo(row);
+        LaskuListaDBGrid->setCurrentIndex(m_model->index(row, 0));
+    }
 }
 
 } // namespace kvartix

@@ -8,6 +8,7 @@ class QTableView;
 namespace kvartix {
 
 class DataSet;
+class DataSetModel;
 
 /**
  * The invoice list of "Poista lasku": every column of the period's invoices. The grid works
@@ -21,7 +22,10 @@ class TformLaskuLista : public QDialog
 public:
     explicit TformLaskuLista(DataSet &invoices, QWidget *parent = nullptr);
 
-    /** Selects the current invoice in the grid; call before showing the dialog. */
+    /**
+     * Selects the current invoice in the grid; call before showing the dialog. The grid reads
+     * the invoices as it scrolls to them.
+     */
     void prepare();
 
     QTableView *LaskuListaDBGrid;
@@ -31,6 +35,7 @@ public:
 
 private:
     DataSet &m_invoices;
+    DataSetModel *m_model = nullptr;
 };
 
 } // namespace kvartix

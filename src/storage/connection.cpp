@@ -240,6 +240,46 @@ QueryResult Connection::query(const QString &sql, const Bindings &bindings)
     return result;
 }
 
+QList<qint64> Connection::integers(const QString &sql, const Bindings &bindings)
+{
+    sqlite3 *db = handle();
+    sqlite3_stmt *raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    Statement statement(raw);
+    if (rc != SQLITE_OK)
+        fail(db, rc, m_path);
+    bindAll(db, statement.get(), bindings, m_path);
+    QList<qint64> values;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        values.append(sqlite3_column_int64(statement.get(), 0));
+    if (rc != SQLITE_DONE)
+        fail(db, rc, m_path);
+    return values;
+}
+
+void Connection::executeEach(const QString &sql, int count,
+                             const std::function<Bindings(int)> &bindingsOf)
+{
+    sqlite3 *db = handle();
+    sqlite3_stmt *raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    Statement statement(raw);
+    if (prepared != SQLITE_OK)
+        fail(db, prepared, m_path);
+    for (int run = 0; run < count; ++run) {
+        sqlite3_reset(statement.get());
+        sqlite3_clear_bindings(statement.get());
+        bindAll(db, statement.get(), bindingsOf(run), m_path);
+        int rc;
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            fail(db, rc, m_path);
+    }
+}
+
 int Connection::changes() const
 {
     return sqlite3_changes(handle());

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -66,6 +67,13 @@ public:
     /** Runs one statement with bound values; throws DatabaseError on failure. */
     void execute(const QString &sql, const Bindings &bindings = {});
     QueryResult query(const QString &sql, const Bindings &bindings = {});
+    /** The first column of every row as whole numbers: a list of keys, read without copies. */
+    QList<qint64> integers(const QString &sql, const Bindings &bindings = {});
+    /**
+     * Runs one statement `count` times, prepared once, with the values that `bindingsOf` gives
+     * for each run (0 to count - 1): many rows written quickly, inside one transaction.
+     */
+    void executeEach(const QString &sql, int count, const std::function<Bindings(int)> &bindingsOf);
     /** The rows that the last INSERT, UPDATE or DELETE changed. */
     int changes() const;
 

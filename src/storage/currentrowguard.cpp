@@ -7,7 +7,7 @@ namespace kvartix {
 CurrentRowGuard::CurrentRowGuard(DataSet &dataSet, const QString &keyField)
     : m_dataSet(dataSet), m_keyField(keyField)
 {
-    if (m_dataSet.recNo() > 0)
+    if (!m_dataSet.isEmpty())
         m_key = m_dataSet.value(m_keyField);
 }
 
@@ -23,6 +23,12 @@ CurrentRowGuard::~CurrentRowGuard()
 void CurrentRowGuard::restore()
 {
     if (m_released || !m_key.isValid() || m_dataSet.isEmpty())
+        return;
+    // The key field is normally the table's row id: the row is then found without reading
+    // the others.
+    bool whole = false;
+    const qint64 rowId = m_key.toLongLong(&whole);
+    if (whole && m_dataSet.setCurrentKey(rowId) && m_dataSet.value(m_keyField) == m_key)
         return;
     for (int row = 1; row <= m_dataSet.recordCount(); ++row) {
         if (m_dataSet.valueAt(row, m_keyField) == m_key) {

@@ -4,10 +4,36 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kvartix {
 
+namespace {
+
+// Rows are read this many at a time, and this many are kept: a screenful of a list and more,
+// whatever the size of the table.
+constexpr int blockRows = 128;
+constexpr int cachedRows = 1024;
+
+QString quotedName(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString tableOf(const QString &statement)
+{
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return from.match(statement).captured(1);
+}
+
+const QString keyParameter = QStringLiteral("key");
+
+} // namespace
+
 DataSet::DataSet(Connection &connection, const QString &statement, QObject *parent)
-    : QObject(parent), m_connection(connection), m_statement(statement)
+    : QObject(parent), m_connection(connection), m_statement(statement),
+      m_table(tableOf(statement)), m_rows(cachedRows)
 {
 }
 
@@ -16,21 +42,16 @@ DataSet::~DataSet()
     m_connection.detach(this);
 }
 
-QString DataSet::tableName() const
-{
-    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\S+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return from.match(m_statement).captured(1);
-}
-
 void DataSet::open()
 {
     if (!m_connection.isConnected())
         throw NotConnectedError();
-    m_result = m_connection.query(m_statement);
+    m_columns = m_connection.query(m_statement + QStringLiteral(" LIMIT 0")).columns;
+    m_keys.reset();
+    m_rows.clear();
     m_open = true;
     m_connection.attach(this);
-    m_recNo = isEmpty() ? 0 : 1;
+    m_current = oneKey(QStringLiteral("SELECT min(rowid) FROM ") + quotedName(m_table));
     emit rowsReset();
     emit changed();
 }
@@ -40,8 +61,10 @@ void DataSet::close()
     if (!m_open)
         return;
     m_open = false;
-    m_result = {};
-    m_recNo = 0;
+    m_columns.clear();
+    m_keys.reset();
+    m_rows.clear();
+    m_current.reset();
     m_connection.detach(this);
     emit rowsReset();
     emit changed();
@@ -49,44 +72,291 @@ void DataSet::close()
 
 void DataSet::refresh()
 {
-    const int keep = m_recNo;
     if (!m_connection.isConnected())
         throw NotConnectedError();
-    m_result = m_connection.query(m_statement);
+    const int keep = m_open ? recNo() : 0;
+    m_columns = m_connection.query(m_statement + QStringLiteral(" LIMIT 0")).columns;
+    m_keys.reset();
+    m_rows.clear();
     m_open = true;
     m_connection.attach(this);
-    m_recNo = isEmpty() ? 0 : qBound(1, keep, recordCount());
+    const QList<qint64> &all = keys();
+    if (all.isEmpty())
+        m_current.reset();
+    else
+        m_current = all.at(qBound(1, keep, int(all.size())) - 1);
     emit rowsReset();
     emit changed();
 }
 
+const QList<qint64> &DataSet::keys() const
+{
+    if (!m_keys) {
+        m_keys =
+            m_open ? m_connection.integers(QStringLiteral("SELECT rowid FROM ") +
+                                           quotedName(m_table) + QStringLiteral(" ORDER BY rowid"))
+                   : QList<qint64>();
+    }
+    return *m_keys;
+}
+
+int DataSet::recordCount() const
+{
+    return m_open ? int(keys().size()) : 0;
+}
+
+int DataSet::recNo() const
+{
+    if (!m_current)
+        return 0;
+    const QList<qint64> &all = keys();
+    return int(std::lower_bound(all.begin(), all.end(), *m_current) - all.begin()) + 1;
+}
+
 void DataSet::setRecNo(int recNo)
 {
-    const int bounded = isEmpty() ? 0 : qBound(1, recNo, recordCount());
-    if (bounded == m_recNo)
+    if (isEmpty())
         return;
-    m_recNo = bounded;
+    const QList<qint64> &all = keys();
+    if (all.isEmpty())
+        return;
+    moveTo(all.at(qBound(1, recNo, int(all.size())) - 1));
+}
+
+std::optional<qint64> DataSet::oneKey(const QString &sql, const Bindings &bindings) const
+{
+    const QueryResult result = m_connection.query(sql, bindings);
+    if (result.rows.isEmpty() || result.rows.first().isEmpty() ||
+        result.rows.first().first().isNull())
+        return std::nullopt;
+    return result.rows.first().first().toLongLong();
+}
+
+std::optional<qint64> DataSet::neighbourKey(const char *sql, qint64 key) const
+{
+    return oneKey(QString::fromLatin1(sql).arg(quotedName(m_table)), {{keyParameter, key}});
+}
+
+void DataSet::first()
+{
+    if (isEmpty())
+        return;
+    moveTo(m_keys ? m_keys->first()
+                  : oneKey(QStringLiteral("SELECT min(rowid) FROM ") + quotedName(m_table)));
+}
+
+void DataSet::last()
+{
+    if (isEmpty())
+        return;
+    moveTo(m_keys ? m_keys->last()
+                  : oneKey(QStringLiteral("SELECT max(rowid) FROM ") + quotedName(m_table)));
+}
+
+void DataSet::next()
+{
+    if (isEmpty())
+        return;
+    if (m_keys) {
+        const auto after = std::upper_bound(m_keys->begin(), m_keys->end(), *m_current);
+        if (after != m_keys->end())
+            moveTo(*after);
+        return;
+    }
+    if (const auto key = neighbourKey("SELECT min(rowid) FROM %1 WHERE rowid > :key", *m_current))
+        moveTo(key);
+}
+
+void DataSet::prior()
+{
+    if (isEmpty())
+        return;
+    if (m_keys) {
+        const auto at = std::lower_bound(m_keys->begin(), m_keys->end(), *m_current);
+        if (at != m_keys->begin())
+            moveTo(*(at - 1));
+        return;
+    }
+    if (const auto key = neighbourKey("SELECT max(rowid) FROM %1 WHERE rowid < :key", *m_current))
+        moveTo(key);
+}
+
+void DataSet::moveTo(std::optional<qint64> key)
+{
+    if (!key || key == m_current)
+        return;
+    m_current = key;
     emit changed();
+}
+
+qint64 DataSet::currentKey() const
+{
+    if (!m_current)
+        throw Error(QStringLiteral("%1: ei nykyistä tietuetta").arg(tableName()));
+    return *m_current;
+}
+
+bool DataSet::setCurrentKey(qint64 key)
+{
+    if (!m_open)
+        return false;
+    bool found = false;
+    if (m_keys)
+        found = std::binary_search(m_keys->begin(), m_keys->end(), key);
+    else
+        found =
+            oneKey(
+                QStringLiteral("SELECT rowid FROM %1 WHERE rowid = :key").arg(quotedName(m_table)),
+                {{keyParameter, key}})
+                .has_value();
+    if (found)
+        moveTo(key);
+    return found;
 }
 
 int DataSet::columnIndex(const QString &field) const
 {
-    const qsizetype index = m_result.columns.indexOf(field);
+    const qsizetype index = m_columns.indexOf(field);
     if (index < 0)
         throw Error(QStringLiteral("%1: kenttää '%2' ei löydy").arg(tableName(), field));
     return int(index);
 }
 
+void DataSet::readBlock(int firstIndex) const
+{
+    const QList<qint64> &all = keys();
+    const int end = std::min(firstIndex + blockRows, int(all.size()));
+    // The keys between the block's first and last are exactly the block's keys.
+    const QueryResult result = m_connection.query(
+        QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN :first AND :last "
+                       "ORDER BY rowid")
+            .arg(quotedName(m_table)),
+        {{QStringLiteral("first"), all.at(firstIndex)}, {QStringLiteral("last"), all.at(end - 1)}});
+    for (const QVariantList &values : result.rows)
+        m_rows.insert(values.first().toLongLong(), new QVariantList(values.mid(1)));
+}
+
+QVariantList DataSet::row(qint64 key) const
+{
+    if (const QVariantList *cached = m_rows.object(key))
+        return *cached;
+    if (m_keys) {
+        const auto at = std::lower_bound(m_keys->begin(), m_keys->end(), key);
+        if (at != m_keys->end() && *at == key) {
+            const int index = int(at - m_keys->begin());
+            readBlock(index - index % blockRows);
+        }
+    } else {
+        const QueryResult result = m_connection.query(
+            QStringLiteral("SELECT * FROM %1 WHERE rowid = :key").arg(quotedName(m_table)),
+            {{keyParameter, key}});
+        if (!result.rows.isEmpty())
+            m_rows.insert(key, new QVariantList(result.rows.first()));
+    }
+    if (const QVariantList *cached = m_rows.object(key))
+        return *cached;
+    // Deleted behind the data set's back: its fields read as empty.
+    QVariantList empty;
+    empty.resize(m_columns.size());
+    return empty;
+}
+
 QVariant DataSet::value(const QString &field) const
 {
-    return valueAt(m_recNo, field);
+    if (!m_current)
+        throw Error(QStringLiteral("%1: ei nykyistä tietuetta").arg(tableName()));
+    return row(*m_current).at(columnIndex(field));
 }
 
 QVariant DataSet::valueAt(int recNo, const QString &field) const
 {
     if (recNo < 1 || recNo > recordCount())
         throw Error(QStringLiteral("%1: ei nykyistä tietuetta").arg(tableName()));
-    return m_result.rows.at(recNo - 1).at(columnIndex(field));
+    const int column = columnIndex(field);
+    return row(keys().at(recNo - 1)).at(column);
+}
+
+QList<QStringList> DataSet::texts(const QStringList &fields) const
+{
+    if (!m_open)
+        return {};
+    QStringList columns{QStringLiteral("rowid")};
+    for (const QString &field : fields) {
+        columnIndex(field);
+        columns << quotedName(field);
+    }
+    const QueryResult result =
+        m_connection.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                               .arg(columns.join(u','), quotedName(m_table)));
+    // Read together with the texts, the keys number the rows exactly as the texts do.
+    QList<qint64> all;
+    all.reserve(result.rows.size());
+    QList<QStringList> texts;
+    texts.reserve(result.rows.size());
+    for (const QVariantList &values : result.rows) {
+        all.append(values.first().toLongLong());
+        QStringList line;
+        line.reserve(fields.size());
+        for (qsizetype column = 1; column < values.size(); ++column)
+            line << values.at(column).toString();
+        texts << line;
+    }
+    m_keys = std::move(all);
+    return texts;
+}
+
+void DataSet::insertKey(qint64 key)
+{
+    if (!m_open)
+        return;
+    m_rows.remove(key);
+    if (m_keys) {
+        const auto at = std::lower_bound(m_keys->begin(), m_keys->end(), key);
+        if (at == m_keys->end() || *at != key)
+            m_keys->insert(at, key);
+    }
+    if (!m_current)
+        m_current = key;
+    rowsChanged();
+}
+
+void DataSet::refreshRow(qint64 key)
+{
+    if (!m_open)
+        return;
+    m_rows.remove(key);
+    rowsChanged();
+}
+
+void DataSet::removeKey(qint64 key)
+{
+    if (!m_open)
+        return;
+    m_rows.remove(key);
+    std::optional<qint64> successor;
+    if (m_keys) {
+        const auto at = std::lower_bound(m_keys->begin(), m_keys->end(), key);
+        if (at != m_keys->end() && *at == key) {
+            const qsizetype index = m_keys->erase(at) - m_keys->begin();
+            if (index < m_keys->size())
+                successor = m_keys->at(index);
+            else if (!m_keys->isEmpty())
+                successor = m_keys->last();
+        }
+    } else if (m_current == key) {
+        successor = neighbourKey("SELECT min(rowid) FROM %1 WHERE rowid > :key", key);
+        if (!successor)
+            successor = neighbourKey("SELECT max(rowid) FROM %1 WHERE rowid < :key", key);
+    }
+    if (m_current == key)
+        m_current = successor;
+    rowsChanged();
+}
+
+void DataSet::rowsChanged()
+{
+    emit rowsReset();
+    emit changed();
 }
 
 } // namespace kvartix

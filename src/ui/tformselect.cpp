@@ -50,11 +50,6 @@ QStringList sortItemsFor(const QString &table)
     return {};
 }
 
-QString fieldText(const DataSet &dataSet, int recNo, const QString &field)
-{
-    return dataSet.valueAt(recNo, field).toString();
-}
-
 QString cellText(const QTableWidget &grid, int row, int column)
 {
     const QTableWidgetItem *item = grid.item(row, column);
@@ -164,15 +159,20 @@ void TformSelect::FormShow()
     sgSelect->setFocus();
 
     const int columns = columnCount();
-    const int rows = dbQuery ? dbQuery->recordCount() : 0;
-    if (rows > 0) {
+    QList<QStringList> texts;
+    if (dbQuery && !dbQuery->isEmpty()) {
         // Checked first, so that a wrong field name leaves no half-filled grid behind.
+        QStringList fields;
         for (int column = 0; column < columns; ++column) {
             if (!dbQuery->fieldNames().contains(slSelNames.at(column)))
                 throw Error(QStringLiteral("%1: kenttää '%2' ei löydy")
                                 .arg(dbQuery->tableName(), slSelNames.at(column)));
+            fields << slSelNames.at(column);
         }
+        // The shown columns of every row in one read, not row by row.
+        texts = dbQuery->texts(fields);
     }
+    const int rows = int(texts.size());
 
     sgSelect->setRowCount(0);
     sgSelect->setColumnCount(columns);
@@ -185,10 +185,9 @@ void TformSelect::FormShow()
     sgSelect->setHorizontalHeaderLabels(headers);
 
     // Read by row number, so the data set's current row moves only when a row is chosen.
-    for (int recNo = 1; recNo <= rows; ++recNo) {
+    for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column)
-            setCellText(*sgSelect, recNo - 1, column,
-                        fieldText(*dbQuery, recNo, slSelNames.at(column)));
+            setCellText(*sgSelect, row, column, texts.at(row).at(column));
     }
 
     if (rows > 0)
@@ -307,15 +306,16 @@ void TformSelect::chooseSelectedRow()
 
     const QString first = cellText(*sgSelect, row, 0);
     const QString second = oneColumn ? QString() : cellText(*sgSelect, row, 1);
-    const int rows = dbQuery->recordCount();
-    // Exact text, first match in data-set order: of two equal rows the first always wins.
-    for (int recNo = 1; recNo <= rows; ++recNo) {
-        if (fieldText(*dbQuery, recNo, firstField) != first)
+    // Exact text, first match in data-set order: of two equal rows the first always wins. The
+    // data set is read as it stands now, in one read of the two fields.
+    const QList<QStringList> rows =
+        dbQuery->texts(oneColumn ? QStringList{firstField} : QStringList{firstField, secondField});
+    for (int index = 0; index < rows.size(); ++index) {
+        const QStringList &texts = rows.at(index);
+        if (texts.value(0) != first || (!oneColumn && texts.value(1) != second))
             continue;
-        if (!oneColumn && fieldText(*dbQuery, recNo, secondField) != second)
-            continue;
-        RecordNo = recNo;
-        dbQuery->setRecNo(recNo);
+        RecordNo = index + 1;
+        dbQuery->setRecNo(RecordNo);
         accept();
         return;
     }

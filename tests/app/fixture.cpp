@@ -7,6 +7,7 @@
 #include "mail/sendprogress.h"
 #include "storage/connection.h"
 #include "storage/schema.h"
+#include "storage/transaction.h"
 #include "support/modalscript.h"
 #include "ui/tformselect.h"
 
@@ -72,12 +73,20 @@ void expectMailSending(ModalScript &script)
     });
 }
 
+SystemFolders Desktop::foldersIn(const QString &root)
+{
+    const QDir dir(root);
+    SystemFolders folders;
+    folders.sharedDocuments = dir.filePath(QStringLiteral("shared"));
+    folders.roaming = dir.filePath(QStringLiteral("roaming"));
+    folders.userDocuments = dir.filePath(QStringLiteral("documents"));
+    folders.publicDocuments = dir.filePath(QStringLiteral("public"));
+    return folders;
+}
+
 Desktop::Desktop()
 {
-    folders.sharedDocuments = m_dir.filePath(QStringLiteral("shared"));
-    folders.roaming = m_dir.filePath(QStringLiteral("roaming"));
-    folders.userDocuments = m_dir.filePath(QStringLiteral("documents"));
-    folders.publicDocuments = m_dir.filePath(QStringLiteral("public"));
+    folders = foldersIn(m_dir.path());
     for (const QString &folder : {folders.sharedDocuments, folders.roaming,
                                   folders.userDocuments, folders.publicDocuments})
         QDir().mkpath(folder);
@@ -135,25 +144,35 @@ void Desktop::addCompany(const Company &c)
     }
 }
 
-void Desktop::addInvoices(const Company &c, const QString &period, int count)
+void Desktop::addInvoices(const Company &c, const QString &period, int count, int rowsEach)
 {
     Connection invoices(Locking::Normal);
     invoices.open(dataFolder() + QString::number(c.id) + QLatin1Char('/') + period +
                   QStringLiteral(".db"));
-    for (int i = 1; i <= count; ++i)
-        invoices.execute(
-            QStringLiteral("insert into Lasku (LaskuID, YritysID, AsiakasID, LaskuNimiA, YTunnus, "
-                           "LaskuPVM, Laskunumero, Viitenumero, Maksuehto, Eräpäivä, LähetePVM, "
-                           "LäheteNRO, Pankki, Tilinumero, Vero, Veroton, Verollinen, "
-                           "Viivakoodi, Data) values (:id, :y, '1', :name, '', '1.12.2026', :nro, "
-                           ":ref, 14, '15.12.2026', '1.12.2026', :nro, 'Pankki', "
-                           "'FI3512345678901234', '4,80', '20,00', '24,80', '', :rows)"),
-            {{QStringLiteral("id"), i},
-             {QStringLiteral("y"), c.id},
-             {QStringLiteral("name"), QStringLiteral("Asiakas %1").arg(i)},
-             {QStringLiteral("nro"), 18000 + i},
-             {QStringLiteral("ref"), calcViitenumero(QString::number(18000 + i)).reference},
-             {QStringLiteral("rows"), QStringLiteral("1»K1»Tuote»2»kpl»10,00»24»4,80»20,00½»»»»»»»»½")}});
+    QString rows;
+    for (int row = 1; row <= rowsEach; ++row)
+        rows += QStringLiteral("%1»K1»Tuote»2»kpl»10,00»24»4,80»20,00½").arg(row);
+    rows += QStringLiteral("»»»»»»»»½");
+    // One transaction: a period of many thousands of invoices is written in a moment.
+    Transaction transaction(invoices);
+    invoices.executeEach(
+        QStringLiteral("insert into Lasku (LaskuID, YritysID, AsiakasID, LaskuNimiA, YTunnus, "
+                       "LaskuPVM, Laskunumero, Viitenumero, Maksuehto, Eräpäivä, LähetePVM, "
+                       "LäheteNRO, Pankki, Tilinumero, Vero, Veroton, Verollinen, "
+                       "Viivakoodi, Data) values (:id, :y, '1', :name, '', '1.12.2026', :nro, "
+                       ":ref, 14, '15.12.2026', '1.12.2026', :nro, 'Pankki', "
+                       "'FI3512345678901234', '4,80', '20,00', '24,80', '', :rows)"),
+        count, [&](int run) {
+            const int i = run + 1;
+            return Bindings{
+                {QStringLiteral("id"), i},
+                {QStringLiteral("y"), c.id},
+                {QStringLiteral("name"), QStringLiteral("Asiakas %1").arg(i)},
+                {QStringLiteral("nro"), 18000 + i},
+                {QStringLiteral("ref"), calcViitenumero(QString::number(18000 + i)).reference},
+                {QStringLiteral("rows"), rows}};
+        });
+    transaction.commit();
 }
 
 QString Desktop::companyFolder(int id) const

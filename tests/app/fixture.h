@@ -36,6 +36,9 @@ class Desktop
 public:
     Desktop();
 
+    /** The system folders of a desktop whose root folder is `root`. */
+    static SystemFolders foldersIn(const QString &root);
+
     SystemFolders folders;
     QString dataFolder() const; // ends with a separator
 
@@ -50,8 +53,11 @@ public:
         QString interest; // empty: the company settings file has no interest rate
     };
     void addCompany(const Company &company);
-    /** Invoices with numbers 18001... straight into a period database. */
-    void addInvoices(const Company &company, const QString &period, int count);
+    /**
+     * Invoices with numbers 18001... straight into a period database, each with `rowsEach`
+     * filled rows.
+     */
+    void addInvoices(const Company &company, const QString &period, int count, int rowsEach = 1);
 
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
 

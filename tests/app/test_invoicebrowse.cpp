@@ -31,6 +31,7 @@ private slots:
     void cancelledListLeavesTheScrolledInvoiceCurrent();
     void deletingARow();
     void deletingARowNeedsTheEditState();
+    void largePeriod();
 
 private:
     void start(int invoices);
@@ -238,6 +239,97 @@ void TestInvoiceBrowse::deletingARowNeedsTheEditState()
                          QStringLiteral("OK"));
     trigger(QStringLiteral("Poista laskurivi"));
     QVERIFY2(script.ok(), script.report());
+}
+
+void TestInvoiceBrowse::largePeriod()
+{
+    // A period of 10,000 invoices: browsing, finding, saving and deleting land on the same
+    // invoices as in a small one, and the invoice list reads its rows as it scrolls.
+    start(10000);
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("28000"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(page().vleLasku, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18001"));
+    page().navigatorNext->click();
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18002"));
+    QTest::keyClick(page().vleLasku, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(page().vleLasku, Qt::Key_PageUp, Qt::ShiftModifier);
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("27999"));
+    QCOMPARE(invoices().recNo(), 9999);
+
+    {
+        ModalScript script;
+        script.expect(QStringLiteral("invoice pick list"), [&](QDialog &dialog) {
+            auto *pick = qobject_cast<TformSelect *>(&dialog);
+            if (!pick || pick->sgSelect->rowCount() != 10000)
+                script.fail(describe(dialog));
+            pick->sgSelect->setCurrentCell(4999, 0);
+            if (pick->sgSelect->item(4999, 2)->text() != QStringLiteral("Asiakas 5000"))
+                script.fail(QStringLiteral("row order"));
+            return pressButton(dialog, QStringLiteral("Valitse"));
+        });
+        trigger(QStringLiteral("Etsi lasku"));
+        QVERIFY2(script.ok(), script.report());
+    }
+    QCOMPARE(invoices().recNo(), 5000);
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("23000"));
+
+    // An edited invoice is saved and read back, not served from what was read before.
+    page().buttonMuokkaaLaskua->click();
+    editor().setHeaderValue(0, 2, QStringLiteral("Uusikatu 1"));
+    page().buttonTalletaLasku->click();
+    QVERIFY(editor().bLocked);
+    QCOMPARE(invoices().recNo(), 5000);
+    QCOMPARE(invoices().text(QStringLiteral("LaskuOsoite")), QStringLiteral("Uusikatu 1"));
+    QCOMPARE(editor().headerValue(0, 2), QStringLiteral("Uusikatu 1"));
+
+    {
+        ModalScript script;
+        script.expectPassword(QStringLiteral("salasana"));
+        script.expect(QStringLiteral("invoice list"), [&](QDialog &dialog) {
+            auto *list = qobject_cast<TformLaskuLista *>(&dialog);
+            QAbstractItemModel *model = list->LaskuListaDBGrid->model();
+            // Up to the current invoice, not the whole period.
+            if (list->LaskuListaDBGrid->currentIndex().row() != 4999 || model->rowCount() >= 10000)
+                script.fail(QStringLiteral("rows %1").arg(model->rowCount()));
+            if (model->index(4999, 5).data().toString() != QStringLiteral("Uusikatu 1"))
+                script.fail(QStringLiteral("stale row"));
+            while (model->canFetchMore({}))
+                model->fetchMore({});
+            if (model->rowCount() != 10000 ||
+                model->index(9999, 0).data() != QStringLiteral("10000"))
+                script.fail(QStringLiteral("scrolled to %1").arg(model->rowCount()));
+            list->LaskuListaDBGrid->setCurrentIndex(model->index(9999, 0));
+            return pressButton(dialog, QStringLiteral("Valitse"));
+        });
+        script.expectMessage(QStringLiteral("Vahvista"),
+                             QStringLiteral("Poista lasku numero: 28000"),
+                             QStringLiteral("Poista"));
+        trigger(QStringLiteral("Poista lasku"));
+        QVERIFY2(script.ok(), script.report());
+    }
+    QCOMPARE(invoices().recordCount(), 9999);
+    QCOMPARE(invoices().recNo(), 9999);
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("27999"));
+
+    // A new invoice takes the freed key and the next number, and becomes the last.
+    page().buttonUusiLasku->click();
+    QCOMPARE(editor().headerValue(1, 1), QStringLiteral("28000"));
+    editor().setHeaderValue(0, 0, QStringLiteral("Uusi Asiakas"));
+    page().sgLasku->item(0, 2)->setText(QStringLiteral("Tuote"));
+    page().sgLasku->item(0, 3)->setText(QStringLiteral("1"));
+    page().sgLasku->item(0, 5)->setText(QStringLiteral("10,00"));
+    page().sgLasku->item(0, 6)->setText(QStringLiteral("24"));
+    ModalScript script;
+    page().buttonTalletaLasku->click();
+    QVERIFY2(script.ok(), script.report());
+    QVERIFY(editor().bLocked);
+    QCOMPARE(invoices().recordCount(), 10000);
+    QCOMPARE(invoices().recNo(), 10000);
+    QCOMPARE(m_window->workspace().loadedLaskuID, 10000);
+    QCOMPARE(invoices().valueAt(10000, QStringLiteral("LaskuNimiA")).toString(),
+             QStringLiteral("Uusi Asiakas"));
 }
 
 QTEST_MAIN(TestInvoiceBrowse)

@@ -1,0 +1,117 @@
+// The start until the invoice page shows the last invoice, beside its floor: a bare Qt main
+// window shown. Each is a process of its own, started and waited for in turn in every
+// iteration, so that both pay the same start of Qt; the program's start is scheduled from the
+// event loop as main() schedules it.
+#include "benchoffice.h"
+
+#include "app/tformmain.h"
+#include "invoice/invoiceeditor.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <QtTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace kvartix;
+using namespace kvartix::bench;
+
+namespace {
+
+const char *const bareChild = "--bare-window";
+const char *const programChild = "--program"; // followed by the desktop's folder and a number
+
+template <typename Predicate>
+void waitUntil(Predicate &&done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+/** The floor's process: a bare main window, shown. */
+int runBareWindow()
+{
+    QMainWindow bare;
+    bare.resize(1171, 750);
+    bare.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&bare);
+    QCoreApplication::processEvents();
+    return exposed ? 0 : 2;
+}
+
+/** The program's process: its main window started until the page shows `lastNumber`. */
+int runProgram(const QString &desktopFolder, const QString &lastNumber)
+{
+    TformMain window(test::Desktop::foldersIn(desktopFolder), QString());
+    window.show();
+    window.scheduleStart();
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    waitUntil([&] { return window.isInvoicePageShown(); });
+    QCoreApplication::processEvents();
+    return exposed && window.editor().headerValue(1, 1) == lastNumber ? 0 : 3;
+}
+
+/** Seconds until the child process of these arguments has ended; negative when it failed. */
+double runChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double took = seconds([&] {
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(120000);
+    });
+    const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return ok ? took : -1;
+}
+
+void BM_StartToLastInvoice(benchmark::State &state)
+{
+    Office office(int(state.range(0)));
+    const QStringList program{QString::fromLatin1(programChild), office.desktop.path({}),
+                              QString::number(18000 + office.invoices)};
+    double floorTotal = 0;
+    double startTotal = 0;
+    for (auto _ : state) {
+        const double floor = runChild({QString::fromLatin1(bareChild)});
+        const double start = runChild(program);
+        if (floor < 0 || start < 0) {
+            state.SkipWithError("a start failed, or did not show the last invoice");
+            return;
+        }
+        floorTotal += floor;
+        startTotal += start;
+        state.SetIterationTime(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = floorTotal / n * 1e3;
+    state.counters["start_ms"] = startTotal / n * 1e3;
+    state.counters["ratio"] = startTotal / floorTotal;
+}
+BENCHMARK(BM_StartToLastInvoice)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    useOffscreenPlatform();
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    // The children end at once: how long a process takes to tear down is not its start.
+    if (arguments.value(1) == QLatin1String(bareChild))
+        std::_Exit(runBareWindow());
+    if (arguments.value(1) == QLatin1String(programChild))
+        std::_Exit(runProgram(arguments.value(2), arguments.value(3)));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

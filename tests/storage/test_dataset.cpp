@@ -1,0 +1,257 @@
+#include "storage/connection.h"
+#include "storage/dataset.h"
+#include "storage/error.h"
+#include "storage/transaction.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kvartix;
+
+/**
+ * The data set reads its table on demand: these tests hold it to what a whole-table read gives,
+ * across the blocks it reads and the rows it forgets, and after the writes it is told of.
+ */
+class TestDataSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rowsAcrossBlocksAndCache();
+    void browsingOverGaps_data();
+    void browsingOverGaps();
+    void writesInPlace_data();
+    void writesInPlace();
+    void textsNumberRowsAsValueAt();
+    void startReadsNoKeys();
+
+private:
+    void fill(const QList<int> &keys);
+    void insert(int key, const QString &name);
+    /** Every row of `data`, compared with a data set that reads the table afresh. */
+    void verifySameAsFresh(const DataSet &data);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Connection> m_connection;
+};
+
+void TestDataSet::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_connection = std::make_unique<Connection>(Locking::Exclusive);
+    m_connection->open(m_dir->filePath(QStringLiteral("rows.db")), OpenMode::CreateIfMissing);
+    m_connection->execute(
+        QStringLiteral("CREATE TABLE T (id INTEGER NOT NULL, name VARCHAR, PRIMARY KEY (id))"));
+}
+
+void TestDataSet::cleanup()
+{
+    m_connection.reset();
+    m_dir.reset();
+}
+
+void TestDataSet::insert(int key, const QString &name)
+{
+    m_connection->execute(QStringLiteral("insert into T values (:id, :name)"),
+                          {{QStringLiteral("id"), key}, {QStringLiteral("name"), name}});
+}
+
+void TestDataSet::fill(const QList<int> &keys)
+{
+    Transaction transaction(*m_connection);
+    m_connection->executeEach(
+        QStringLiteral("insert into T values (:id, :name)"), int(keys.size()), [&](int i) {
+            return Bindings{{QStringLiteral("id"), keys.at(i)},
+                            {QStringLiteral("name"), QStringLiteral("rivi %1").arg(keys.at(i))}};
+        });
+    transaction.commit();
+}
+
+void TestDataSet::verifySameAsFresh(const DataSet &data)
+{
+    DataSet fresh(*m_connection, QStringLiteral("SELECT * FROM T"));
+    fresh.open();
+    QCOMPARE(data.recordCount(), fresh.recordCount());
+    QCOMPARE(data.isEmpty(), fresh.isEmpty());
+    for (int row = 1; row <= fresh.recordCount(); ++row) {
+        QCOMPARE(data.valueAt(row, QStringLiteral("id")), fresh.valueAt(row, QStringLiteral("id")));
+        QCOMPARE(data.valueAt(row, QStringLiteral("name")),
+                 fresh.valueAt(row, QStringLiteral("name")));
+    }
+}
+
+void TestDataSet::rowsAcrossBlocksAndCache()
+{
+    // Every third key, so that row numbers and keys differ; more rows than the cache holds.
+    QList<int> keys;
+    for (int i = 1; i <= 3000; ++i)
+        keys << 3 * i;
+    fill(keys);
+    DataSet data(*m_connection, QStringLiteral("SELECT * FROM T"));
+    data.open();
+    QCOMPARE(data.fieldNames(), QStringList({QStringLiteral("id"), QStringLiteral("name")}));
+    QCOMPARE(data.recordCount(), 3000);
+    // Forwards, backwards and leaping: each row is the one of its number.
+    const QList<int> rows{1, 128, 129, 256, 257, 3000, 2999, 1, 1500, 2873, 2, 1025, 3000};
+    for (int row : rows) {
+        QCOMPARE(data.valueAt(row, QStringLiteral("id")).toInt(), 3 * row);
+        QCOMPARE(data.valueAt(row, QStringLiteral("name")).toString(),
+                 QStringLiteral("rivi %1").arg(3 * row));
+    }
+    for (int row = 1; row <= 3000; ++row)
+        QCOMPARE(data.valueAt(row, QStringLiteral("id")).toInt(), 3 * row);
+    for (int row = 3000; row >= 1; row -= 7)
+        QCOMPARE(data.valueAt(row, QStringLiteral("id")).toInt(), 3 * row);
+    data.setRecNo(2001);
+    QCOMPARE(data.value(QStringLiteral("id")).toInt(), 6003);
+    QCOMPARE(data.recNo(), 2001);
+    QVERIFY_THROWS_EXCEPTION(Error, data.valueAt(3001, QStringLiteral("id")));
+    QVERIFY_THROWS_EXCEPTION(Error, data.valueAt(1, QStringLiteral("nimi")));
+}
+
+void TestDataSet::browsingOverGaps_data()
+{
+    QTest::addColumn<bool>("keysRead"); // the keys read first (as a list does), or never
+    QTest::newRow("keys never read") << false;
+    QTest::newRow("keys read") << true;
+}
+
+void TestDataSet::browsingOverGaps()
+{
+    QFETCH(bool, keysRead);
+    fill({5, 7, 20, 21, 90});
+    DataSet data(*m_connection, QStringLiteral("SELECT * FROM T"));
+    data.open();
+    if (keysRead)
+        QCOMPARE(data.recordCount(), 5);
+    const auto key = [&] { return data.value(QStringLiteral("id")).toInt(); };
+    QCOMPARE(key(), 5);
+    data.prior();
+    QCOMPARE(key(), 5);
+    data.next();
+    data.next();
+    QCOMPARE(key(), 20);
+    data.last();
+    QCOMPARE(key(), 90);
+    data.next();
+    QCOMPARE(key(), 90);
+    data.prior();
+    QCOMPARE(key(), 21);
+    data.first();
+    QCOMPARE(key(), 5);
+    QVERIFY(data.setCurrentKey(21));
+    QVERIFY(!data.setCurrentKey(22));
+    QCOMPARE(key(), 21);
+    QCOMPARE(data.recNo(), 4);
+
+    QSignalSpy changed(&data, &DataSet::changed);
+    data.last();
+    data.last();
+    QCOMPARE(changed.count(), 1); // a move that moves nothing says nothing
+}
+
+void TestDataSet::writesInPlace_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("current"); // the key current before the steps; 0: none
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("after"); // the key current afterwards; 0: none
+
+    const QList<int> three{10, 20, 30};
+    QTest::newRow("insert after the last") << three << 20 << "insert 40" << 20;
+    QTest::newRow("insert before the current") << three << 20 << "insert 15" << 20;
+    QTest::newRow("insert into an empty table: it becomes current")
+        << QList<int>{} << 0 << "insert 1" << 1;
+    QTest::newRow("rewrite the current") << three << 20 << "rewrite 20" << 20;
+    QTest::newRow("delete another") << three << 20 << "delete 10" << 20;
+    QTest::newRow("delete the current: the next takes its number")
+        << three << 20 << "delete 20" << 30;
+    QTest::newRow("delete the current last: the new last") << three << 30 << "delete 30" << 20;
+    QTest::newRow("delete the only row") << QList<int>{10} << 10 << "delete 10" << 0;
+    QTest::newRow("delete, insert, rewrite, delete")
+        << three << 30 << "delete 20; insert 31; rewrite 31; delete 30; insert 5" << 31;
+}
+
+void TestDataSet::writesInPlace()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, current);
+    QFETCH(QString, steps);
+    QFETCH(int, after);
+
+    // Once with the keys not yet read, once with them read: both must stay true to the table.
+    for (bool keysRead : {false, true}) {
+        m_connection->execute(QStringLiteral("DELETE FROM T"));
+        fill(keys);
+        DataSet data(*m_connection, QStringLiteral("SELECT * FROM T"));
+        data.open();
+        if (current)
+            QVERIFY(data.setCurrentKey(current));
+        if (keysRead)
+            data.recordCount();
+        // Rows read before a write are not served stale afterwards.
+        for (int row = 1; row <= keys.size(); ++row)
+            data.valueAt(row, QStringLiteral("name"));
+        QSignalSpy reset(&data, &DataSet::rowsReset);
+        for (const QString &step : steps.split(QLatin1Char(';'))) {
+            const QStringList words = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const int key = words.at(1).toInt();
+            if (words.at(0) == QStringLiteral("insert")) {
+                insert(key, QStringLiteral("uusi %1").arg(key));
+                data.insertKey(key);
+            } else if (words.at(0) == QStringLiteral("rewrite")) {
+                m_connection->execute(
+                    QStringLiteral("update T set name = 'muutettu' where id = :id"),
+                    {{QStringLiteral("id"), key}});
+                data.refreshRow(key);
+            } else {
+                m_connection->execute(QStringLiteral("delete from T where id = :id"),
+                                      {{QStringLiteral("id"), key}});
+                data.removeKey(key);
+            }
+        }
+        QCOMPARE(reset.count(), steps.count(QLatin1Char(';')) + 1);
+        verifySameAsFresh(data);
+        QCOMPARE(data.isEmpty() ? 0 : data.value(QStringLiteral("id")).toInt(), after);
+        if (after)
+            QCOMPARE(data.valueAt(data.recNo(), QStringLiteral("id")).toInt(), after);
+    }
+}
+
+void TestDataSet::textsNumberRowsAsValueAt()
+{
+    fill({3, 4, 8});
+    DataSet data(*m_connection, QStringLiteral("SELECT * FROM T"));
+    data.open();
+    const QList<QStringList> texts = data.texts({QStringLiteral("name"), QStringLiteral("id")});
+    QCOMPARE(texts, (QList<QStringList>{{QStringLiteral("rivi 3"), QStringLiteral("3")},
+                                        {QStringLiteral("rivi 4"), QStringLiteral("4")},
+                                        {QStringLiteral("rivi 8"), QStringLiteral("8")}}));
+    QCOMPARE(data.valueAt(3, QStringLiteral("id")).toInt(), 8);
+    QVERIFY_THROWS_EXCEPTION(Error, data.texts({QStringLiteral("nimi")}));
+    data.close();
+    QVERIFY(data.texts({QStringLiteral("name")}).isEmpty());
+    QCOMPARE(data.recordCount(), 0);
+}
+
+void TestDataSet::startReadsNoKeys()
+{
+    // The first and last rows and their neighbours are found without reading the keys: a row
+    // inserted behind the data set's back is not counted until the keys are read.
+    fill({1, 2, 3});
+    DataSet data(*m_connection, QStringLiteral("SELECT * FROM T"));
+    data.open();
+    data.last();
+    data.prior();
+    QCOMPARE(data.value(QStringLiteral("id")).toInt(), 2);
+    insert(4, QStringLiteral("ohi"));
+    QCOMPARE(data.recordCount(), 4);
+    data.refresh();
+    QCOMPARE(data.recNo(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "test_dataset.moc"
