@@ -52,9 +52,10 @@ void CreditNoteCommand::menuHyvityslaskuClick()
         return;
 
     const Lasku note = makeCreditNote(original, number, reference.reference, today());
-    storeCreditNote(m_ws.laskuFDConnection, note, original.LaskuID);
-    m_ws.laskuFDQuery.refresh();
-    m_ws.laskuFDQuery.last();
+    const qint64 noteID = storeCreditNote(m_ws.laskuFDConnection, note, original.LaskuID);
+    m_ws.laskuFDQuery.insertKey(noteID);
+    m_ws.laskuFDQuery.refreshRow(original.LaskuID); // now credited
+    m_ws.laskuFDQuery.setCurrentKey(noteID);
     m_editor.loadLasku();
     m_editor.setLaskuLocked(true);
 }
