@@ -117,15 +117,20 @@ PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const Docume
                               fixedTextFileName(FixedText::Advert, request.language))));
 
     PreparedDocument document;
-    const ReportLayout layout = layoutFor(lasku, request);
+    finishDocument(document, layoutFor(lasku, request), std::move(data), companyFolder.path(),
+                   request.programFolder);
+    return document;
+}
+
+void finishDocument(PreparedDocument &document, const ReportLayout &layout, ReportData data,
+                    const QString &companyFolder, const QString &programFolder)
+{
     const LoadedLogo logo =
-        cachedLogo(findLogoFile(companyFolder.path(), request.programFolder), logoLimit(layout));
+        cachedLogo(findLogoFile(companyFolder, programFolder), logoLimit(layout));
     data.logo = logo.image;
     if (!logo.problem.isEmpty())
         document.problems.append(logo.problem);
-
     document.report = prepareReport(layout, std::move(data));
-    return document;
 }
 
 void writeDocumentPdf(const PreparedDocument &document, const QString &path)

@@ -39,6 +39,14 @@ struct PreparedDocument
  */
 PreparedDocument prepareDocument(Workspace &ws, const Lasku &lasku, const DocumentRequest &request);
 
+/**
+ * Adds the company's logo (found in `companyFolder`, else the program's; decoded once per
+ * file) to `data` and lays `data` out on `layout` into `document`. A logo that can't be read
+ * is left out and named in `document.problems`.
+ */
+void finishDocument(PreparedDocument &document, const ReportLayout &layout, ReportData data,
+                    const QString &companyFolder, const QString &programFolder);
+
 /** The current record of `dataSet` as texts by field name; none when it has no current row. */
 QHash<QString, QString> currentRecord(const DataSet &dataSet);
 

@@ -6,10 +6,8 @@
 #include "billing/laskustore.h"
 #include "billing/paymentformat.h"
 #include "billing/rowarithmetic.h"
-#include "output/companylogo.h"
 #include "output/documentfiles.h"
 #include "output/fixedtexts.h"
-#include "output/reportrenderer.h"
 #include "storage/error.h"
 #include "storage/workspace.h"
 
@@ -106,13 +104,8 @@ PreparedDocument prepareReminder(Workspace &ws, const Lasku &lasku, const Remind
                                            FixedText::Advert, request.language)))},
     };
 
-    const ReportLayout &layout = reminderLayout(request.language);
-    const LoadedLogo logo =
-        cachedLogo(findLogoFile(companyFolder.path(), request.programFolder), logoLimit(layout));
-    data.logo = logo.image;
-    if (!logo.problem.isEmpty())
-        document.problems.append(logo.problem);
-    document.report = prepareReport(layout, std::move(data));
+    finishDocument(document, reminderLayout(request.language), std::move(data),
+                   companyFolder.path(), request.programFolder);
     return document;
 }
 

@@ -111,8 +111,7 @@ void ReceivableCommands::menuAvoimetLaskutClick()
     };
     // Settled invoices are read only when asked for: most of a company's invoices are paid.
     form.scopeChanged = [&] { runCommand(reload); };
-    const auto onRow = [&](bool (ReceivableCommands::*action)(const CompanyPeriods &,
-                                                              const PeriodRef &, qint64)) {
+    const auto onRow = [&](RowCommand action) {
         return [&, action](const Receivable &row) {
             runCommand([&] {
                 const CompanyPeriods periods = CompanyPeriods::of(m_ws);
@@ -165,40 +164,29 @@ void ReceivableCommands::openInvoice(qint64 kausiID, qint64 laskuID)
                     .arg(period->name));
 }
 
-bool ReceivableCommands::shownInvoice(qint64 &kausiID, qint64 &laskuID)
+void ReceivableCommands::onShownInvoice(RowCommand command)
 {
     if (!m_editor.endEdit())
-        return false;
+        return;
     if (!m_editor.showsStoredLasku() || m_ws.kausiFDQuery.recNo() <= 0) {
         inform(QStringLiteral("Valitse ensin tallennettu lasku: suoritukset kirjataan "
                               "tallennetulle laskulle."));
-        return false;
+        return;
     }
-    kausiID = m_ws.kausiFDQuery.value(QStringLiteral("KausiID")).toLongLong();
-    laskuID = m_ws.loadedLaskuID;
-    return true;
+    const qint64 kausiID = m_ws.kausiFDQuery.value(QStringLiteral("KausiID")).toLongLong();
+    const CompanyPeriods periods = CompanyPeriods::of(m_ws);
+    if (const PeriodRef *period = periods.find(kausiID))
+        (this->*command)(periods, *period, m_ws.loadedLaskuID);
 }
 
 void ReceivableCommands::menuMerkitseMaksetuksiClick()
 {
-    qint64 kausiID = 0;
-    qint64 laskuID = 0;
-    if (!shownInvoice(kausiID, laskuID))
-        return;
-    const CompanyPeriods periods = CompanyPeriods::of(m_ws);
-    if (const PeriodRef *period = periods.find(kausiID))
-        markPaid(periods, *period, laskuID);
+    onShownInvoice(&ReceivableCommands::markPaid);
 }
 
 void ReceivableCommands::menuPeruSuoritusClick()
 {
-    qint64 kausiID = 0;
-    qint64 laskuID = 0;
-    if (!shownInvoice(kausiID, laskuID))
-        return;
-    const CompanyPeriods periods = CompanyPeriods::of(m_ws);
-    if (const PeriodRef *period = periods.find(kausiID))
-        undoPayment(periods, *period, laskuID);
+    onShownInvoice(&ReceivableCommands::undoPayment);
 }
 
 bool ReceivableCommands::markPaid(const CompanyPeriods &periods, const PeriodRef &period,

@@ -45,9 +45,13 @@ public:
     void menuLueTilioteClick();
 
 private:
+    /** A command on one invoice of a period: markPaid or undoPayment. */
+    using RowCommand = bool (ReceivableCommands::*)(const CompanyPeriods &, const PeriodRef &,
+                                                    qint64);
+
     QDate today() const;
-    /** The current period and the stored invoice shown; false after telling why there is none. */
-    bool shownInvoice(qint64 &kausiID, qint64 &laskuID);
+    /** Runs `command` on the stored invoice shown, after telling why there is none. */
+    void onShownInvoice(RowCommand command);
     /** Asks for a payment and books it; true when something was booked. */
     bool markPaid(const CompanyPeriods &periods, const PeriodRef &period, qint64 laskuID);
     /** Asks which payment to take back, confirms and removes it; true when one was. */
