@@ -84,9 +84,18 @@ struct Rewind
 
 void bindAll(sqlite3 *db, sqlite3_stmt *statement, const Bindings &bindings, const QString &path)
 {
+    int position = 0;
     for (const auto &[name, value] : bindings) {
-        const QByteArray parameter = ':' + name.toUtf8();
-        const int index = sqlite3_bind_parameter_index(statement, parameter.constData());
+        // Values are mostly given in the order of their parameters: that place is tried first,
+        // without a search through the statement's parameters.
+        ++position;
+        const char *atPosition = sqlite3_bind_parameter_name(statement, position);
+        int index = 0;
+        if (atPosition && *atPosition == ':' &&
+            QAnyStringView::equal(name, QUtf8StringView(atPosition + 1)))
+            index = position;
+        else
+            index = sqlite3_bind_parameter_index(statement, (':' + name.toUtf8()).constData());
         if (index == 0)
             throw DatabaseError(QStringLiteral("Parametria ei ole: %1").arg(name), SQLITE_RANGE);
         int rc = SQLITE_OK;
