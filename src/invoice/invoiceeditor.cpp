@@ -482,8 +482,8 @@ void InvoiceEditor::showLasku(const Lasku &lasku)
                     ->setText(row < rows.size() ? rows.at(row).at(column) : QString());
     }
     nextRivi = lasku.nextRivi();
-    recalcLasku();
-    // The totals shown are the stored ones, whatever the rows add up to today.
+    // The rows came with their amounts worked out (gridRows()); the totals shown are the
+    // stored ones, whatever the rows add up to today.
     m_page.sgSumma->item(0, 0)->setText(lasku.Viivakoodi);
     m_page.sgSumma->item(0, 1)->setText(lasku.Vero);
     m_page.sgSumma->item(0, 2)->setText(lasku.Veroton);
