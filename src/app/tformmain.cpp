@@ -365,7 +365,7 @@ void TformMain::updateDocumentActions()
     qint64 status = -1;
     if (stored) {
         try {
-            status = LaskuStore(m_ws.laskuFDConnection).load(m_ws.loadedLaskuID).Status;
+            status = LaskuStore(m_ws.laskuFDConnection).status(m_ws.loadedLaskuID);
         } catch (const Error &) {
             status = -1; // an invoice that can't be read is reminded and credited of nothing
         }

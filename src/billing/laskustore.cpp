@@ -103,6 +103,12 @@ Lasku LaskuStore::load(qint64 laskuID)
 
 qint64 LaskuStore::insert(const Lasku &lasku)
 {
+    static const QString statement = [] {
+        QString parameters = QStringLiteral(":LaskuID,:YritysID,:AsiakasID");
+        for (const TextColumn &column : textColumns())
+            parameters += QStringLiteral(",:") + column.name;
+        return QStringLiteral("insert into Lasku values (%1,:Status,:Data)").arg(parameters);
+    }();
     const QString data = encodedRows(lasku);
     Transaction transaction(m_period);
     const qint64 key = nextLaskuID();
@@ -111,35 +117,35 @@ qint64 LaskuStore::insert(const Lasku &lasku)
         {QStringLiteral("YritysID"), lasku.YritysID},
         {QStringLiteral("AsiakasID"), lasku.AsiakasID},
     };
-    QString parameters = QStringLiteral(":LaskuID,:YritysID,:AsiakasID");
-    for (const TextColumn &column : textColumns()) {
+    values.reserve(textColumns().size() + 5);
+    for (const TextColumn &column : textColumns())
         values.append({column.name, lasku.*column.field});
-        parameters += QStringLiteral(",:") + column.name;
-    }
     values.append({QStringLiteral("Status"), lasku.Status});
     values.append({dataColumn, data});
-    m_period.execute(QStringLiteral("insert into Lasku values (%1,:Status,:Data)").arg(parameters),
-                     values);
+    m_period.execute(statement, values);
     transaction.commit();
     return key;
 }
 
 void LaskuStore::rewrite(const Lasku &lasku)
 {
+    static const QString statement = [] {
+        QStringList assignments;
+        for (const TextColumn &column : textColumns())
+            if (column.name != numberColumn)
+                assignments.append(column.name + QStringLiteral(" = :") + column.name);
+        assignments.append(QStringLiteral("Data = :Data"));
+        return QStringLiteral("UPDATE Lasku SET %1 WHERE LaskuID = :LaskuID")
+            .arg(assignments.join(QStringLiteral(", ")));
+    }();
     Bindings values{{laskuIdColumn, lasku.LaskuID}};
-    QStringList assignments;
-    for (const TextColumn &column : textColumns()) {
-        if (column.name == numberColumn)
-            continue;
-        values.append({column.name, lasku.*column.field});
-        assignments.append(column.name + QStringLiteral(" = :") + column.name);
-    }
+    values.reserve(textColumns().size() + 2);
+    for (const TextColumn &column : textColumns())
+        if (column.name != numberColumn)
+            values.append({column.name, lasku.*column.field});
     values.append({dataColumn, encodedRows(lasku)});
-    assignments.append(QStringLiteral("Data = :Data"));
     // One statement: every column is written, or none.
-    m_period.execute(QStringLiteral("UPDATE Lasku SET %1 WHERE LaskuID = :LaskuID")
-                         .arg(assignments.join(QStringLiteral(", "))),
-                     values);
+    m_period.execute(statement, values);
     if (m_period.changes() != 1)
         throw Error(QStringLiteral("Laskua ei tallennettu: laskua (tunniste %1) ei löydy "
                                    "tietokannasta.")
@@ -210,6 +216,16 @@ QList<Lasku> LaskuStore::loadListHeaders(const QList<qint64> &statuses)
             lasku.*fields.at(i) = values.at(i + 2).toString();
     }
     return laskut;
+}
+
+qint64 LaskuStore::status(qint64 laskuID)
+{
+    const QueryResult result =
+        m_period.query(QStringLiteral("SELECT Status FROM Lasku WHERE LaskuID = :LaskuID"),
+                       {{laskuIdColumn, laskuID}});
+    if (result.rows.isEmpty())
+        throw Error(QStringLiteral("Laskua (tunniste %1) ei löydy tietokannasta.").arg(laskuID));
+    return result.rows.first().first().toLongLong();
 }
 
 void LaskuStore::setStatus(qint64 laskuID, qint64 status)

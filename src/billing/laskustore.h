@@ -46,6 +46,8 @@ public:
      * one of them.
      */
     QList<Lasku> loadListHeaders(const QList<qint64> &statuses = {});
+    /** `Status` of the invoice `laskuID`, 0 when none was written; throws Error when none. */
+    qint64 status(qint64 laskuID);
     /** Writes `Status` of the invoice `laskuID`; throws Error when there is none. */
     void setStatus(qint64 laskuID, qint64 status);
 

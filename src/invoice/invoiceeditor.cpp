@@ -13,9 +13,9 @@
 #include "ui/messages.h"
 
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
-#include <QDateEdit>
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -34,9 +34,9 @@ void setEditable(QTableWidget *grid, QAbstractItemView::EditTriggers triggers, b
 
 // A click opens no editor in the header blocks, so a double-click still reaches them (the
 // billing block opens the customer pick list on it); typing opens one at once.
-constexpr QAbstractItemView::EditTriggers headerTriggers =
-    QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-    QAbstractItemView::SelectedClicked;
+constexpr QAbstractItemView::EditTriggers headerTriggers = QAbstractItemView::AnyKeyPressed |
+                                                           QAbstractItemView::EditKeyPressed |
+                                                           QAbstractItemView::SelectedClicked;
 
 void clearRow(QTableWidget *grid, int row)
 {
@@ -63,11 +63,12 @@ const Field deliveryFields[] = {&Lasku::LähetePVM,        &Lasku::LäheteNRO,
                                 &Lasku::ToimitusOsoite,   &Lasku::ToimitusPostiNRO,
                                 &Lasku::ToimitusPostiTMP, &Lasku::ToimitusSähköposti};
 
+// Every value row is written (rows without a field emptied): what was shown before goes.
 template <std::size_t N>
 void showFields(QTableWidget *grid, const Lasku &lasku, const Field (&fields)[N])
 {
-    for (std::size_t row = 0; row < N; ++row)
-        grid->item(int(row), 1)->setText(lasku.*fields[row]);
+    for (int row = 0; row < grid->rowCount(); ++row)
+        grid->item(row, 1)->setText(std::size_t(row) < N ? lasku.*fields[row] : QString());
 }
 
 template <std::size_t N>
@@ -451,28 +452,38 @@ void InvoiceEditor::clearLasku()
 void InvoiceEditor::loadLasku()
 {
     const DataSet &invoices = m_ws.laskuFDQuery;
-    clearLasku();
-    if (invoices.isEmpty())
+    if (invoices.isEmpty()) {
+        clearLasku();
         return;
-    showLasku(LaskuStore(m_ws.laskuFDConnection).load(invoices.currentKey()));
+    }
+    Lasku lasku;
+    try {
+        lasku = LaskuStore(m_ws.laskuFDConnection).load(invoices.currentKey());
+    } catch (...) {
+        clearLasku(); // the page never goes on showing another invoice than the current one
+        throw;
+    }
+    showLasku(lasku);
 }
 
 void InvoiceEditor::showLasku(const Lasku &lasku)
 {
-    clearLasku();
+    // Every cell is written once, not emptied first: a cell given the text it already shows
+    // costs nothing, which is most of them when a saved invoice is shown again.
     showFields(m_page.vleLasku, lasku, billingFields);
     showFields(m_page.vleTiedot, lasku, invoiceFields);
     showFields(m_page.vleLähete, lasku, deliveryFields);
     {
         const QScopedValueRollback guard(m_recalculating, true);
         const GridRows rows = lasku.gridRows();
-        for (int row = 0; row < rows.size() && row < InvoicePage::itemRows; ++row)
+        for (int row = 0; row < InvoicePage::itemRows; ++row)
             for (int column = 0; column < InvoicePage::rowColumns; ++column)
-                m_page.sgLasku->item(row, column)->setText(rows.at(row).at(column));
+                m_page.sgLasku->item(row, column)
+                    ->setText(row < rows.size() ? rows.at(row).at(column) : QString());
     }
     nextRivi = lasku.nextRivi();
-    recalcLasku();
-    // The totals shown are the stored ones, whatever the rows add up to today.
+    // The rows came with their amounts worked out (gridRows()); the totals shown are the
+    // stored ones, whatever the rows add up to today.
     m_page.sgSumma->item(0, 0)->setText(lasku.Viivakoodi);
     m_page.sgSumma->item(0, 1)->setText(lasku.Vero);
     m_page.sgSumma->item(0, 2)->setText(lasku.Veroton);

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace kvartix {
 
 namespace {
@@ -17,6 +19,21 @@ struct StatementCloser
     void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+// Enough for every statement that a command runs again and again; numbered one-off ones (the
+// savepoints) push out the statements unused the longest.
+constexpr qsizetype keptStatements = 48;
+
+/** Leaves a kept statement ready for its next run, however this run ended. */
+struct Rewind
+{
+    sqlite3_stmt *statement;
+    ~Rewind()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
 
 [[noreturn]] void fail(sqlite3 *db, int code, const QString &path)
 {
@@ -67,9 +84,18 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
 void bindAll(sqlite3 *db, sqlite3_stmt *statement, const Bindings &bindings, const QString &path)
 {
+    int position = 0;
     for (const auto &[name, value] : bindings) {
-        const QByteArray parameter = ':' + name.toUtf8();
-        const int index = sqlite3_bind_parameter_index(statement, parameter.constData());
+        // Values are mostly given in the order of their parameters: that place is tried first,
+        // without a search through the statement's parameters.
+        ++position;
+        const char *atPosition = sqlite3_bind_parameter_name(statement, position);
+        int index = 0;
+        if (atPosition && *atPosition == ':' &&
+            QAnyStringView::equal(name, QUtf8StringView(atPosition + 1)))
+            index = position;
+        else
+            index = sqlite3_bind_parameter_index(statement, (':' + name.toUtf8()).constData());
         if (index == 0)
             throw DatabaseError(QStringLiteral("Parametria ei ole: %1").arg(name), SQLITE_RANGE);
         int rc = SQLITE_OK;
@@ -195,6 +221,7 @@ void Connection::close()
     const QList<DataSet *> dataSets = m_dataSets;
     for (DataSet *dataSet : dataSets)
         dataSet->close();
+    finalizeStatements();
     m_db.reset();
     m_path.clear();
 }
@@ -211,28 +238,59 @@ void Connection::execute(const QString &sql, const Bindings &bindings)
     query(sql, bindings);
 }
 
-QueryResult Connection::query(const QString &sql, const Bindings &bindings)
+sqlite3_stmt *Connection::prepared(const QString &sql)
 {
     sqlite3 *db = handle();
+    const quint64 use = ++m_uses;
+    if (const auto kept = m_statements.find(sql); kept != m_statements.end()) {
+        kept->lastUse = use;
+        return kept->statement;
+    }
     sqlite3_stmt *raw = nullptr;
     const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     Statement statement(raw);
     if (rc != SQLITE_OK)
         fail(db, rc, m_path);
+    if (m_statements.size() >= keptStatements) {
+        const auto oldest =
+            std::min_element(m_statements.begin(), m_statements.end(),
+                             [](const CachedStatement &a, const CachedStatement &b) {
+                                 return a.lastUse < b.lastUse;
+                             });
+        sqlite3_finalize(oldest->statement);
+        m_statements.erase(oldest);
+    }
+    m_statements.insert(sql, {statement.get(), use});
+    return statement.release();
+}
 
-    bindAll(db, statement.get(), bindings, m_path);
+void Connection::finalizeStatements()
+{
+    for (const CachedStatement &kept : std::as_const(m_statements))
+        sqlite3_finalize(kept.statement);
+    m_statements.clear();
+}
+
+QueryResult Connection::query(const QString &sql, const Bindings &bindings)
+{
+    sqlite3 *db = handle();
+    sqlite3_stmt *statement = prepared(sql);
+    const Rewind rewind{statement};
+    bindAll(db, statement, bindings, m_path);
 
     QueryResult result;
-    const int columns = sqlite3_column_count(statement.get());
+    const int columns = sqlite3_column_count(statement);
     for (int c = 0; c < columns; ++c)
-        result.columns << QString::fromUtf8(sqlite3_column_name(statement.get(), c));
+        result.columns << QString::fromUtf8(sqlite3_column_name(statement, c));
 
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << columnValue(statement.get(), c);
+            row << columnValue(statement, c);
         result.rows << row;
     }
     if (rc != SQLITE_DONE)
@@ -243,16 +301,13 @@ QueryResult Connection::query(const QString &sql, const Bindings &bindings)
 QList<qint64> Connection::integers(const QString &sql, const Bindings &bindings)
 {
     sqlite3 *db = handle();
-    sqlite3_stmt *raw = nullptr;
-    const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
-    Statement statement(raw);
-    if (rc != SQLITE_OK)
-        fail(db, rc, m_path);
-    bindAll(db, statement.get(), bindings, m_path);
+    sqlite3_stmt *statement = prepared(sql);
+    const Rewind rewind{statement};
+    bindAll(db, statement, bindings, m_path);
     QList<qint64> values;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-        values.append(sqlite3_column_int64(statement.get(), 0));
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        values.append(sqlite3_column_int64(statement, 0));
     if (rc != SQLITE_DONE)
         fail(db, rc, m_path);
     return values;
@@ -264,10 +319,11 @@ void Connection::executeEach(const QString &sql, int count,
     sqlite3 *db = handle();
     sqlite3_stmt *raw = nullptr;
     const QByteArray text = sql.toUtf8();
-    const int prepared = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    // Prepared apart from the kept ones: `bindingsOf` may run statements of its own.
+    const int status = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
     Statement statement(raw);
-    if (prepared != SQLITE_OK)
-        fail(db, prepared, m_path);
+    if (status != SQLITE_OK)
+        fail(db, status, m_path);
     for (int run = 0; run < count; ++run) {
         sqlite3_reset(statement.get());
         sqlite3_clear_bindings(statement.get());

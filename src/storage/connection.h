@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <utility>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kvartix {
 
@@ -85,6 +87,12 @@ private:
     void detach(DataSet *dataSet);
     sqlite3 *handle() const;
     int nextSavepoint() { return ++m_savepoints; }
+    /**
+     * The statement for `sql`, prepared on first use and kept: a save runs the same few
+     * statements each time, and preparing one costs more than running it.
+     */
+    sqlite3_stmt *prepared(const QString &sql);
+    void finalizeStatements();
 
     struct Closer
     {
@@ -96,6 +104,14 @@ private:
     QString m_path;
     QList<DataSet *> m_dataSets;
     int m_savepoints = 0;
+
+    struct CachedStatement
+    {
+        sqlite3_stmt *statement = nullptr;
+        quint64 lastUse = 0;
+    };
+    QHash<QString, CachedStatement> m_statements;
+    quint64 m_uses = 0;
 };
 
 } // namespace kvartix

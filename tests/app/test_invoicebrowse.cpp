@@ -25,6 +25,7 @@ private slots:
     void cleanup();
     void findLoadsTheFirstOfTwoAlike();
     void navigatorSteps();
+    void nothingOfTheInvoiceBeforeStays();
     void emptyPeriod();
     void deletingTheOnlyInvoiceClearsTheEditor();
     void deletingShowsTheInvoiceNowCurrent();
@@ -34,7 +35,7 @@ private slots:
     void largePeriod();
 
 private:
-    void start(int invoices);
+    void start(int invoices, int rowsEach = 1);
     InvoicePage &page() { return m_window->invoicePage(); }
     InvoiceEditor &editor() { return m_window->editor(); }
     DataSet &invoices() { return m_window->workspace().laskuFDQuery; }
@@ -50,7 +51,7 @@ void TestInvoiceBrowse::cleanup()
     m_desktop.reset();
 }
 
-void TestInvoiceBrowse::start(int count)
+void TestInvoiceBrowse::start(int count, int rowsEach)
 {
     m_desktop = std::make_unique<Desktop>();
     Desktop::Company company;
@@ -59,7 +60,7 @@ void TestInvoiceBrowse::start(int count)
     company.products = 1;
     m_desktop->addCompany(company);
     if (count > 0)
-        m_desktop->addInvoices(company, QStringLiteral("2024"), count);
+        m_desktop->addInvoices(company, QStringLiteral("2024"), count, rowsEach);
     m_window = std::make_unique<TformMain>(m_desktop->folders, QString());
     ModalScript script;
     m_window->StartTimer();
@@ -112,6 +113,30 @@ void TestInvoiceBrowse::navigatorSteps()
     QVERIFY(editor().bLocked);
     QVERIFY(!editor().bUusiLasku);
     QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18003"));
+}
+
+void TestInvoiceBrowse::nothingOfTheInvoiceBeforeStays()
+{
+    start(2, 5);
+    // Invoice 2: one row, no orderer and no delivery address.
+    m_window->workspace().laskuFDConnection.execute(
+        QStringLiteral("update Lasku set Tilaaja = 'Tilaaja 1', ToimitusOsoite = 'Katu 1' where "
+                       "LaskuID = 1"));
+    m_window->workspace().laskuFDConnection.execute(
+        QStringLiteral("update Lasku set Data = '1»K2»Toinen»1»kpl»5,00»24»1,20»5,00½»»»»»»»»½' "
+                       "where LaskuID = 2"));
+    invoices().refresh();
+    page().navigatorFirst->click();
+    QCOMPARE(editor().headerValue(1, 5), QStringLiteral("Tilaaja 1"));
+    QCOMPARE(page().sgLasku->item(4, 2)->text(), QStringLiteral("Tuote"));
+    page().navigatorNext->click();
+    QCOMPARE(editor().headerValue(1, 5), QString());
+    QCOMPARE(editor().headerValue(2, 4), QString());
+    QCOMPARE(page().sgLasku->item(0, 2)->text(), QStringLiteral("Toinen"));
+    for (int row = 1; row < InvoicePage::itemRows; ++row)
+        for (int column = 0; column < InvoicePage::rowColumns; ++column)
+            QVERIFY2(page().sgLasku->item(row, column)->text().isEmpty(),
+                     qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
 }
 
 void TestInvoiceBrowse::emptyPeriod()

@@ -100,6 +100,7 @@ private slots:
     void failingStatementLeavesTheRowAsItWas();
     void nestedTransactions();
     void valuesAreBoundNotPasted();
+    void repeatedStatementsRunAfresh();
     void exclusiveFileIsLockedForASecondConnection();
     void normalLockingSharesTheFile();
     void schemaVersions_data();
@@ -346,6 +347,44 @@ void TestStorage::valuesAreBoundNotPasted()
     QVERIFY_THROWS_EXCEPTION(DatabaseError,
                              connection.execute(QStringLiteral("insert into T values (:id, 'x')"),
                                                 {{QStringLiteral("nosuch"), 1}}));
+}
+
+void TestStorage::repeatedStatementsRunAfresh()
+{
+    Connection connection(Locking::Exclusive);
+    connection.open(path(QStringLiteral("again.db")), OpenMode::CreateIfMissing);
+    connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
+    const QString insert = QStringLiteral("insert into T values (:id, :name)");
+    const QString select = QStringLiteral("SELECT name FROM T WHERE id = :id");
+    connection.execute(insert, {{QStringLiteral("id"), 1}, {QStringLiteral("name"), "a"}});
+    // A run that failed, on a key taken or on a parameter missing, leaves nothing behind.
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError,
+        connection.execute(insert, {{QStringLiteral("id"), 1}, {QStringLiteral("name"), "b"}}));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError,
+        connection.execute(insert, {{QStringLiteral("id"), 3}, {QStringLiteral("nosuch"), "c"}}));
+    // A value left out is empty, not the one that the last run gave.
+    connection.execute(insert, {{QStringLiteral("id"), 2}});
+    QCOMPARE(connection.query(select, {{QStringLiteral("id"), 2}}).rows,
+             (QList<QVariantList>{{QVariant()}}));
+    QCOMPARE(connection.integers(QStringLiteral("SELECT id FROM T ORDER BY id")),
+             (QList<qint64>{1, 2}));
+
+    // Many other statements between two runs of one.
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(connection.query(QStringLiteral("SELECT %1").arg(i)).rows.at(0).at(0), i);
+    QCOMPARE(connection.query(select, {{QStringLiteral("id"), 1}}).rows.at(0).at(0), "a");
+
+    // Statements once run hold no table: it can be dropped and made anew, and they read the
+    // new one; nor do they outlive the file.
+    connection.execute(QStringLiteral("DROP TABLE T"));
+    connection.execute(QStringLiteral("CREATE TABLE T (name VARCHAR, id INTEGER PRIMARY KEY)"));
+    connection.execute(QStringLiteral("insert into T values ('uusi', 1)"));
+    QCOMPARE(connection.query(select, {{QStringLiteral("id"), 1}}).rows.at(0).at(0), "uusi");
+    connection.open(path(QStringLiteral("other.db")), OpenMode::CreateIfMissing);
+    connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
+    QVERIFY(connection.query(select, {{QStringLiteral("id"), 1}}).rows.isEmpty());
 }
 
 void TestStorage::exclusiveFileIsLockedForASecondConnection()
