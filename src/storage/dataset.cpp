@@ -5,6 +5,8 @@
 #include <QCollator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -35,12 +37,29 @@ const QString keyParameter = QStringLiteral("key");
 
 constexpr char localeCollation[] = "kvartix_locale";
 
-int compareInLocale(void *collator, int lengthA, const void *a, int lengthB, const void *b)
+/** The collator of one sort, with room to read the texts it compares without allocating. */
+struct LocaleOrder
 {
-    // Registered for UTF-16 in the machine's byte order: the texts arrive as QStringViews.
-    return static_cast<const QCollator *>(collator)->compare(
-        QStringView(static_cast<const char16_t *>(a), lengthA / 2),
-        QStringView(static_cast<const char16_t *>(b), lengthB / 2));
+    QCollator collator;
+    QStringDecoder decoder{QStringDecoder::Utf8};
+    QVarLengthArray<QChar, 256> left;
+    QVarLengthArray<QChar, 256> right;
+
+    QStringView read(QVarLengthArray<QChar, 256> &buffer, int length, const void *text)
+    {
+        buffer.resize(length); // UTF-16 never takes more units than UTF-8 takes bytes
+        decoder.resetState();
+        const QChar *end = decoder.appendToBuffer(
+            buffer.data(), QByteArrayView(static_cast<const char *>(text), length));
+        return QStringView(buffer.data(), end - buffer.data());
+    }
+};
+
+int compareInLocale(void *order, int lengthA, const void *a, int lengthB, const void *b)
+{
+    auto *locale = static_cast<LocaleOrder *>(order);
+    return locale->collator.compare(locale->read(locale->left, lengthA, a),
+                                    locale->read(locale->right, lengthB, b));
 }
 
 } // namespace
@@ -339,17 +358,17 @@ QList<qint64> DataSet::keysInTextOrder(const QStringList &fields, int column) co
     for (const QString &field : fields)
         parts << textOf(field) << QStringLiteral("char(13, 10)");
 
-    QCollator collator; // the user's locale: with Finnish, Å, Ä and Ö follow Z
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
+    LocaleOrder order; // the user's locale: with Finnish, Å, Ä and Ö follow Z
+    order.collator.setCaseSensitivity(Qt::CaseInsensitive);
+    order.collator.setNumericMode(false);
     sqlite3 *db = m_connection.handle();
     // Known to this one statement only: the collator lives as long as the sort.
-    if (sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF16, &collator, compareInLocale,
+    if (sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, &order, compareInLocale,
                                     nullptr) != SQLITE_OK)
         throw Error(
             QStringLiteral("Lajittelu ei onnistu: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
     const auto forget = qScopeGuard([db] {
-        sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF16, nullptr, nullptr, nullptr);
+        sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, nullptr, nullptr, nullptr);
     });
     // The row id last: rows that compare equal keep their order.
     return m_connection.integers(
