@@ -1,12 +1,13 @@
 // Browsing a period of 1,000 to 100,000 invoices: a step of the navigator to the next and the
-// last invoice, the invoice pick list of "Etsi lasku" filled and cancelled, and the invoice
-// list of "Poista lasku" shown on the current invoice and cancelled.
+// last invoice, the invoice pick list of "Etsi lasku" filled (and sorted by name) and
+// cancelled, and the invoice list of "Poista lasku" shown on the current invoice and cancelled.
 #include "benchoffice.h"
 
 #include "app/tformmain.h"
 #include "invoice/invoicepage.h"
 #include "invoice/tformlaskulista.h"
 #include "support/modalscript.h"
+#include "ui/tformselect.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,15 @@ using namespace kvartix::bench;
 
 namespace {
 
-enum class Browse { Navigator, FindList, DeleteList };
+enum class Browse { Navigator, FindList, FindListSorted, DeleteList };
+
+/** Reads what the screen shows of a list: its top rows. */
+void readTopRows(const QAbstractItemModel &model, int columns)
+{
+    for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < columns; ++column)
+            benchmark::DoNotOptimize(model.index(row, column).data());
+}
 
 void runBrowse(benchmark::State &state, Browse kind)
 {
@@ -42,7 +51,14 @@ void runBrowse(benchmark::State &state, Browse kind)
             page.navigatorLast->click();
             break;
         case Browse::FindList:
-            script.expect(QStringLiteral("pick list"), [](QDialog &) { return 0; });
+        case Browse::FindListSorted:
+            script.expect(QStringLiteral("pick list"), [kind](QDialog &dialog) {
+                auto *pick = qobject_cast<TformSelect *>(&dialog);
+                if (kind == Browse::FindListSorted)
+                    pick->cbSortSelect(2); // "Nimi (A..Ö)"
+                readTopRows(*pick->sgSelect->model(), 3);
+                return 0;
+            });
             find->trigger();
             break;
         case Browse::DeleteList:
@@ -74,6 +90,12 @@ void BM_BrowseFindList(benchmark::State &state)
     runBrowse(state, Browse::FindList);
 }
 BENCHMARK(BM_BrowseFindList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_BrowseFindListSorted(benchmark::State &state)
+{
+    runBrowse(state, Browse::FindListSorted);
+}
+BENCHMARK(BM_BrowseFindListSorted)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_BrowseDeleteList(benchmark::State &state)
 {

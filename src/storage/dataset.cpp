@@ -2,7 +2,13 @@
 
 #include "storage/error.h"
 
+#include <QCollator>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -28,6 +34,33 @@ QString tableOf(const QString &statement)
 }
 
 const QString keyParameter = QStringLiteral("key");
+
+constexpr char localeCollation[] = "kvartix_locale";
+
+/** The collator of one sort, with room to read the texts it compares without allocating. */
+struct LocaleOrder
+{
+    QCollator collator;
+    QStringDecoder decoder{QStringDecoder::Utf8};
+    QVarLengthArray<QChar, 256> left;
+    QVarLengthArray<QChar, 256> right;
+
+    QStringView read(QVarLengthArray<QChar, 256> &buffer, int length, const void *text)
+    {
+        buffer.resize(length); // UTF-16 never takes more units than UTF-8 takes bytes
+        decoder.resetState();
+        const QChar *end = decoder.appendToBuffer(
+            buffer.data(), QByteArrayView(static_cast<const char *>(text), length));
+        return QStringView(buffer.data(), end - buffer.data());
+    }
+};
+
+int compareInLocale(void *order, int lengthA, const void *a, int lengthB, const void *b)
+{
+    auto *locale = static_cast<LocaleOrder *>(order);
+    return locale->collator.compare(locale->read(locale->left, lengthA, a),
+                                    locale->read(locale->right, lengthB, b));
+}
 
 } // namespace
 
@@ -303,6 +336,102 @@ QList<QStringList> DataSet::texts(const QStringList &fields) const
     }
     m_keys = std::move(all);
     return texts;
+}
+
+QList<qint64> DataSet::keyList() const
+{
+    return m_open ? keys() : QList<qint64>();
+}
+
+QString DataSet::textOf(const QString &field) const
+{
+    columnIndex(field);
+    // Integers read as their digits and NULL as nothing, as QVariant::toString() reads them.
+    return QStringLiteral("ifnull(CAST(%1 AS TEXT), '')").arg(quotedName(field));
+}
+
+QList<qint64> DataSet::keysInTextOrder(const QStringList &fields, int column) const
+{
+    if (!m_open || column < 0 || column >= fields.size())
+        return keyList();
+    QStringList parts{textOf(fields.at(column)), QStringLiteral("'@'")};
+    for (const QString &field : fields)
+        parts << textOf(field) << QStringLiteral("char(13, 10)");
+
+    LocaleOrder order; // the user's locale: with Finnish, Å, Ä and Ö follow Z
+    order.collator.setCaseSensitivity(Qt::CaseInsensitive);
+    order.collator.setNumericMode(false);
+    sqlite3 *db = m_connection.handle();
+    // Known to this one statement only: the collator lives as long as the sort.
+    if (sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, &order, compareInLocale,
+                                    nullptr) != SQLITE_OK)
+        throw Error(
+            QStringLiteral("Lajittelu ei onnistu: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    const auto forget = qScopeGuard([db] {
+        sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, nullptr, nullptr, nullptr);
+    });
+    // The row id last: rows that compare equal keep their order.
+    return m_connection.integers(
+        QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 COLLATE %3, rowid")
+            .arg(quotedName(m_table), parts.join(QStringLiteral(" || ")),
+                 QLatin1String(localeCollation)));
+}
+
+QHash<qint64, QStringList> DataSet::textsOf(const QList<qint64> &keys,
+                                            const QStringList &fields) const
+{
+    QHash<qint64, QStringList> texts;
+    if (!m_open || keys.isEmpty())
+        return texts;
+    QStringList columns{QStringLiteral("rowid")};
+    for (const QString &field : fields) {
+        columnIndex(field);
+        columns << quotedName(field);
+    }
+    QStringList numbers;
+    numbers.reserve(keys.size());
+    for (const qint64 key : keys)
+        numbers << QString::number(key);
+    const QueryResult result =
+        m_connection.query(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                               .arg(columns.join(u','), quotedName(m_table), numbers.join(u',')));
+    texts.reserve(result.rows.size());
+    for (const QVariantList &values : result.rows) {
+        QStringList line;
+        line.reserve(fields.size());
+        for (qsizetype column = 1; column < values.size(); ++column)
+            line << values.at(column).toString();
+        texts.insert(values.first().toLongLong(), line);
+    }
+    return texts;
+}
+
+std::optional<qint64> DataSet::firstKeyWithTexts(const QStringList &fields,
+                                                 const QStringList &texts) const
+{
+    if (!m_open || fields.isEmpty() || fields.size() != texts.size())
+        return std::nullopt;
+    QStringList columns{QStringLiteral("rowid")};
+    QStringList conditions;
+    Bindings bindings;
+    for (int i = 0; i < fields.size(); ++i) {
+        columns << quotedName(fields.at(i));
+        conditions << QStringLiteral("%1 = :text%2").arg(textOf(fields.at(i))).arg(i);
+        bindings.append({QStringLiteral("text%1").arg(i), texts.at(i)});
+    }
+    const QueryResult result = m_connection.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+            .arg(columns.join(u','), quotedName(m_table), conditions.join(QStringLiteral(" AND "))),
+        bindings);
+    // The statement narrows the rows down; the texts as the program reads them decide.
+    for (const QVariantList &values : result.rows) {
+        bool same = true;
+        for (int i = 0; same && i < texts.size(); ++i)
+            same = values.at(i + 1).toString() == texts.at(i);
+        if (same)
+            return values.first().toLongLong();
+    }
+    return std::nullopt;
 }
 
 void DataSet::insertKey(qint64 key)

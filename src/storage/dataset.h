@@ -3,6 +3,7 @@
 #include "storage/connection.h"
 
 #include <QCache>
+#include <QHash>
 #include <QObject>
 
 #include <optional>
@@ -66,6 +67,21 @@ public:
      */
     QList<QStringList> texts(const QStringList &fields) const;
 
+    /** The keys of every row, in row order. */
+    QList<qint64> keyList() const;
+    /**
+     * The keys of every row in the order of a pick list sorted by one of its columns: by the
+     * text of `fields[column]`, "@", then the text of every field of `fields`, each followed by
+     * a line break, compared case-insensitively in the user's locale. Rows that compare equal
+     * keep their row order. The database sorts; no row is read into memory for it.
+     */
+    QList<qint64> keysInTextOrder(const QStringList &fields, int column) const;
+    /** The texts of `fields` of the rows with these keys; a key with no row is left out. */
+    QHash<qint64, QStringList> textsOf(const QList<qint64> &keys, const QStringList &fields) const;
+    /** The key of the first row, in row order, whose `fields` read exactly `texts`. */
+    std::optional<qint64> firstKeyWithTexts(const QStringList &fields,
+                                            const QStringList &texts) const;
+
     /** A row with this key was inserted; the current row stays current. */
     void insertKey(qint64 key);
     /** The row with this key was rewritten: it is read again when next asked for. */
@@ -84,6 +100,8 @@ signals:
 
 private:
     int columnIndex(const QString &field) const;
+    /** `field` as text, as QVariant::toString() gives it, for use in a statement. */
+    QString textOf(const QString &field) const;
     /** The keys, read on first need and then kept up to date by the writes. */
     const QList<qint64> &keys() const;
     /** The row of `key`, from the cache, or read with the rows around it into the cache. */

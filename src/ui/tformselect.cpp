@@ -2,9 +2,9 @@
 
 #include "storage/dataset.h"
 #include "storage/error.h"
+#include "ui/datasetmodel.h"
 #include "ui/modal.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,12 +12,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <utility>
 
 namespace kvartix {
 
@@ -50,23 +48,6 @@ QStringList sortItemsFor(const QString &table)
     return {};
 }
 
-QString cellText(const QTableWidget &grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid.item(row, column);
-    return item ? item->text() : QString();
-}
-
-void setCellText(QTableWidget &grid, int row, int column, const QString &text)
-{
-    if (QTableWidgetItem *item = grid.item(row, column)) {
-        item->setText(text);
-        return;
-    }
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    grid.setItem(row, column, item);
-}
-
 } // namespace
 
 TformSelect::TformSelect(QWidget *parent) : QDialog(parent)
@@ -91,7 +72,7 @@ TformSelect::TformSelect(QWidget *parent) : QDialog(parent)
     sortLayout->addWidget(cbSort);
     sortLayout->addStretch();
 
-    sgSelect = new QTableWidget(this);
+    sgSelect = new QTableView(this);
     sgSelect->setObjectName(QStringLiteral("sgSelect"));
     sgSelect->setAccessibleName(QStringLiteral("Valintalista"));
     QFont gridFont = sgSelect->font();
@@ -107,7 +88,8 @@ TformSelect::TformSelect(QWidget *parent) : QDialog(parent)
     // Sorting is the sort bar's job; a header click must neither sort nor select.
     sgSelect->horizontalHeader()->setSectionsClickable(false);
     sgSelect->horizontalHeader()->setHighlightSections(false);
-    sgSelect->setColumnCount(1);
+    m_model = new PickListModel(this);
+    sgSelect->setModel(m_model);
 
     panelBottom = new QWidget(this);
     panelBottom->setObjectName(QStringLiteral("panelBottom"));
@@ -128,7 +110,7 @@ TformSelect::TformSelect(QWidget *parent) : QDialog(parent)
     layout->addWidget(panelBottom);
 
     connect(cbSort, &QComboBox::activated, this, &TformSelect::cbSortSelect);
-    connect(sgSelect, &QTableWidget::cellDoubleClicked, this, [this] { sgSelectDblClick(); });
+    connect(sgSelect, &QTableView::doubleClicked, this, [this] { sgSelectDblClick(); });
     connect(buttonSelect, &QPushButton::clicked, this, &TformSelect::buttonSelectClick);
 }
 
@@ -139,9 +121,39 @@ int TformSelect::columnCount() const
 
 void TformSelect::setColumnWidths(const QList<int> &widths)
 {
-    sgSelect->setColumnCount(int(widths.size()));
-    for (int column = 0; column < widths.size(); ++column)
-        sgSelect->setColumnWidth(column, widths.at(column));
+    // Kept, since the grid's columns are made anew each time the dialog is shown.
+    m_columnWidths = widths;
+    applyColumnWidths();
+}
+
+void TformSelect::applyColumnWidths()
+{
+    for (int column = 0; column < m_columnWidths.size(); ++column)
+        sgSelect->setColumnWidth(column, m_columnWidths.at(column));
+}
+
+int TformSelect::rowCount() const
+{
+    return m_model->listRows();
+}
+
+QString TformSelect::cellText(int row, int column) const
+{
+    return m_model->text(row, column);
+}
+
+QString TformSelect::headerText(int column) const
+{
+    return m_model->headerData(column, Qt::Horizontal).toString();
+}
+
+void TformSelect::setCurrentCell(int row, int column)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_model->columnCount())
+        return;
+    m_model->fetchUpTo(row);
+    sgSelect->selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                                QItemSelectionModel::ClearAndSelect);
 }
 
 int TformSelect::pick()
@@ -149,6 +161,8 @@ int TformSelect::pick()
     RecordNo = -1;
     // exec() clears the last result itself; a responder of the modal seam does not.
     setResult(0);
+    // The dialog is kept for the next pick: it lets go of the list once closed.
+    const auto release = qScopeGuard([this] { m_model->release(); });
     FormShow();
     placeOnScreen();
     return showModal(*this);
@@ -159,39 +173,28 @@ void TformSelect::FormShow()
     sgSelect->setFocus();
 
     const int columns = columnCount();
-    QList<QStringList> texts;
-    if (dbQuery && !dbQuery->isEmpty()) {
-        // Checked first, so that a wrong field name leaves no half-filled grid behind.
-        QStringList fields;
-        for (int column = 0; column < columns; ++column) {
-            if (!dbQuery->fieldNames().contains(slSelNames.at(column)))
-                throw Error(QStringLiteral("%1: kenttää '%2' ei löydy")
-                                .arg(dbQuery->tableName(), slSelNames.at(column)));
-            fields << slSelNames.at(column);
-        }
-        // The shown columns of every row in one read, not row by row.
-        texts = dbQuery->texts(fields);
+    QStringList fields;
+    QStringList headers;
+    for (int column = 0; column < columns; ++column) {
+        fields << slSelNames.at(column);
+        headers << slColNames.at(column);
     }
-    const int rows = int(texts.size());
-
-    sgSelect->setRowCount(0);
-    sgSelect->setColumnCount(columns);
-    sgSelect->setRowCount(rows);
+    const bool filled = dbQuery && !dbQuery->isEmpty();
+    if (filled) {
+        // Checked first, so that a wrong field name leaves no half-filled grid behind.
+        for (const QString &field : std::as_const(fields)) {
+            if (!dbQuery->fieldNames().contains(field))
+                throw Error(
+                    QStringLiteral("%1: kenttää '%2' ei löydy").arg(dbQuery->tableName(), field));
+        }
+    }
+    // Read by key, so the data set's current row moves only when a row is chosen.
+    m_model->show(filled ? dbQuery : nullptr, fields, headers);
+    applyColumnWidths();
     setComboBoxItems();
 
-    QStringList headers;
-    for (int column = 0; column < columns; ++column)
-        headers << slColNames.at(column);
-    sgSelect->setHorizontalHeaderLabels(headers);
-
-    // Read by row number, so the data set's current row moves only when a row is chosen.
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column)
-            setCellText(*sgSelect, row, column, texts.at(row).at(column));
-    }
-
-    if (rows > 0)
-        sgSelect->setCurrentCell(0, 0, QItemSelectionModel::ClearAndSelect);
+    if (rowCount() > 0)
+        setCurrentCell(0, 0);
     sgSelect->scrollToTop();
 }
 
@@ -206,48 +209,8 @@ void TformSelect::setComboBoxItems()
 
 void TformSelect::cbSortSelect(int index)
 {
-    if (index >= 0 && index < sgSelect->columnCount())
-        SortStringGrid(*sgSelect, index);
-}
-
-void TformSelect::SortStringGrid(QTableWidget &grid, int column)
-{
-    const int rows = grid.rowCount();
-    const int columns = grid.columnCount();
-    if (column < 0 || column >= columns || rows < 2)
-        return;
-
-    // Each row is ordered by its sort cell, "@", then all its cells, so rows with equal
-    // sort cells fall in order of their whole contents. The cells are kept beside that
-    // text, so a cell holding "@" or a line break comes back whole.
-    struct Line
-    {
-        QString text;
-        QStringList cells;
-    };
-    QList<Line> lines;
-    lines.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        Line line;
-        for (int c = 0; c < columns; ++c)
-            line.cells << cellText(grid, row, c);
-        line.text = line.cells.at(column) + QLatin1Char('@');
-        for (const QString &cell : std::as_const(line.cells))
-            line.text += cell + QStringLiteral("\r\n");
-        lines << line;
-    }
-
-    QCollator collator; // the user's locale: with Finnish, Å, Ä and Ö follow Z
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    std::stable_sort(lines.begin(), lines.end(), [&collator](const Line &a, const Line &b) {
-        return collator.compare(a.text, b.text) < 0;
-    });
-
-    for (int row = 0; row < rows; ++row) {
-        for (int c = 0; c < columns; ++c)
-            setCellText(grid, row, c, lines.at(row).cells.at(c));
-    }
+    if (index >= 0 && index < m_model->columnCount())
+        m_model->sortBy(index);
 }
 
 void TformSelect::buttonSelectClick()
@@ -304,21 +267,19 @@ void TformSelect::chooseSelectedRow()
     if (!fields.contains(firstField) || (!oneColumn && !fields.contains(secondField)))
         return;
 
-    const QString first = cellText(*sgSelect, row, 0);
-    const QString second = oneColumn ? QString() : cellText(*sgSelect, row, 1);
-    // Exact text, first match in data-set order: of two equal rows the first always wins. The
-    // data set is read as it stands now, in one read of the two fields.
-    const QList<QStringList> rows =
-        dbQuery->texts(oneColumn ? QStringList{firstField} : QStringList{firstField, secondField});
-    for (int index = 0; index < rows.size(); ++index) {
-        const QStringList &texts = rows.at(index);
-        if (texts.value(0) != first || (!oneColumn && texts.value(1) != second))
-            continue;
-        RecordNo = index + 1;
-        dbQuery->setRecNo(RecordNo);
-        accept();
-        return;
+    QStringList matched{firstField};
+    QStringList texts{m_model->text(row, 0)};
+    if (!oneColumn) {
+        matched << secondField;
+        texts << m_model->text(row, 1);
     }
+    // Exact text, first match in data-set order: of two equal rows the first always wins. The
+    // data set is searched as it stands now.
+    const std::optional<qint64> key = dbQuery->firstKeyWithTexts(matched, texts);
+    if (!key || !dbQuery->setCurrentKey(*key))
+        return;
+    RecordNo = dbQuery->recNo();
+    accept();
 }
 
 void TformSelect::placeOnScreen()

@@ -10,16 +10,19 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace kvartix {
 
 class DataSet;
+class PickListModel;
 
 /**
  * The pick list: shows chosen fields of a data set in a sortable text grid and lets the user
  * choose one row. The row is found again in the data set by its first one or two fields.
+ * The grid reads only the rows it shows, and the database sorts them, so the list opens and
+ * sorts without reading the whole data set.
  *
  * Callers set the caption, FirstCol/LastCol, slColNames, slSelNames, dbQuery, the column
  * widths and the dialog's width, then call pick(); on QDialog::Accepted, RecordNo is the
@@ -50,7 +53,7 @@ public:
     QWidget *panelSort = nullptr;
     QLabel *labelSort = nullptr;
     QComboBox *cbSort = nullptr;
-    QTableWidget *sgSelect = nullptr;
+    QTableView *sgSelect = nullptr;
     QWidget *panelBottom = nullptr;
     QPushButton *buttonSelect = nullptr;
 
@@ -58,6 +61,15 @@ public:
     int columnCount() const;
     /** Gives the grid one column per width, with those widths in pixels. */
     void setColumnWidths(const QList<int> &widths);
+
+    /** The rows of the shown list, also those the grid has not scrolled to yet. */
+    int rowCount() const;
+    /** The text shown in a cell of the list; empty outside it. */
+    QString cellText(int row, int column) const;
+    /** The header text of a grid column. */
+    QString headerText(int column) const;
+    /** Selects one cell, as a click on it does, scrolling the grid to it. */
+    void setCurrentCell(int row, int column);
 
     /**
      * Fills the dialog from the fields above, centres it on the screen (no larger than the
@@ -69,9 +81,8 @@ public:
 
     void FormShow();
     void setComboBoxItems();
-    void cbSortSelect(int index);
     /** Sorts the grid's rows by one column's text, case-insensitively in the locale's order. */
-    static void SortStringGrid(QTableWidget &grid, int column);
+    void cbSortSelect(int index);
     void buttonSelectClick();
     void sgSelectDblClick();
 
@@ -84,6 +95,10 @@ private:
     int selectedGridRow() const;
     /** Centres the dialog on the screen, made to fit the screen's free area first. */
     void placeOnScreen();
+    void applyColumnWidths();
+
+    PickListModel *m_model = nullptr;
+    QList<int> m_columnWidths;
 };
 
 } // namespace kvartix

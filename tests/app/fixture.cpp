@@ -37,9 +37,9 @@ void expectPick(ModalScript &script, const QString &caption, const QString &name
                   [&script, caption, name](QDialog &dialog) {
                       TformSelect *pick = pickList(script, dialog, caption);
                       if (pick) {
-                          for (int row = 0; row < pick->sgSelect->rowCount(); ++row) {
-                              if (pick->sgSelect->item(row, 0)->text() == name) {
-                                  pick->sgSelect->setCurrentCell(row, 0);
+                          for (int row = 0; row < pick->rowCount(); ++row) {
+                              if (pick->cellText(row, 0) == name) {
+                                  pick->setCurrentCell(row, 0);
                                   return pressButton(dialog, QStringLiteral("Valitse"));
                               }
                           }

@@ -124,8 +124,8 @@ void TestCustomerPick::pickListShowsCustomers()
         }
         QStringList headers;
         QList<int> widths;
-        for (int c = 0; c < pick->sgSelect->columnCount(); ++c) {
-            headers << pick->sgSelect->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < pick->sgSelect->model()->columnCount(); ++c) {
+            headers << pick->headerText(c);
             widths << pick->sgSelect->columnWidth(c);
         }
         if (pick->windowTitle() != pickCaption)
@@ -143,13 +143,12 @@ void TestCustomerPick::pickListShowsCustomers()
             script.fail(QStringLiteral("sort items ") + items.join(QLatin1Char('|')));
         if (pick->buttonSelect->text() != QStringLiteral("Valitse"))
             script.fail(QStringLiteral("select caption ") + pick->buttonSelect->text());
-        if (pick->sgSelect->rowCount() != 3 ||
-            pick->sgSelect->item(1, 3)->text() != QStringLiteral("Öljy LaskuPostiNRO"))
+        if (pick->rowCount() != 3 || pick->cellText(1, 3) != QStringLiteral("Öljy LaskuPostiNRO"))
             script.fail(QStringLiteral("rows not filled from the customers"));
         // "Asiakas 1" has no sub-name; Ö comes after B by name and after A by sub-name.
         const auto secondRow = [pick](int sortItem) {
             pick->cbSortSelect(sortItem);
-            return pick->sgSelect->item(1, 0)->text();
+            return pick->cellText(1, 0);
         };
         if (secondRow(0) != QStringLiteral("Bertta LaskuNimiA") ||
             secondRow(1) != QStringLiteral("Öljy LaskuNimiA"))
@@ -269,9 +268,9 @@ void TestCustomerPick::sameNameResolvesToFirst()
             script.fail(describe(dialog));
             return QDialog::Rejected;
         }
-        for (int row = 0; row < pick->sgSelect->rowCount(); ++row) {
-            if (pick->sgSelect->item(row, 2)->text() == QStringLiteral("Toka LaskuOsoite")) {
-                pick->sgSelect->setCurrentCell(row, 2);
+        for (int row = 0; row < pick->rowCount(); ++row) {
+            if (pick->cellText(row, 2) == QStringLiteral("Toka LaskuOsoite")) {
+                pick->setCurrentCell(row, 2);
                 return pressButton(dialog, QStringLiteral("Valitse"));
             }
         }

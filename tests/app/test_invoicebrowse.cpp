@@ -78,11 +78,11 @@ void TestInvoiceBrowse::findLoadsTheFirstOfTwoAlike()
     script.expect(QStringLiteral("invoice pick list"), [&](QDialog &dialog) {
         auto *pick = qobject_cast<TformSelect *>(&dialog);
         if (!pick || pick->windowTitle() != QStringLiteral("Alku Oy - Laskut") ||
-            pick->sgSelect->columnCount() != 3 || pick->width() != 981)
+            pick->sgSelect->model()->columnCount() != 3 || pick->width() != 981)
             script.fail(describe(dialog));
         // The grid row of the third invoice.
-        pick->sgSelect->setCurrentCell(2, 2);
-        if (pick->sgSelect->item(2, 2)->text() != QStringLiteral("Kolmas"))
+        pick->setCurrentCell(2, 2);
+        if (pick->cellText(2, 2) != QStringLiteral("Kolmas"))
             script.fail(QStringLiteral("row order"));
         return pressButton(dialog, QStringLiteral("Valitse"));
     });
@@ -287,10 +287,10 @@ void TestInvoiceBrowse::largePeriod()
         ModalScript script;
         script.expect(QStringLiteral("invoice pick list"), [&](QDialog &dialog) {
             auto *pick = qobject_cast<TformSelect *>(&dialog);
-            if (!pick || pick->sgSelect->rowCount() != 10000)
+            if (!pick || pick->rowCount() != 10000)
                 script.fail(describe(dialog));
-            pick->sgSelect->setCurrentCell(4999, 0);
-            if (pick->sgSelect->item(4999, 2)->text() != QStringLiteral("Asiakas 5000"))
+            pick->setCurrentCell(4999, 0);
+            if (pick->cellText(4999, 2) != QStringLiteral("Asiakas 5000"))
                 script.fail(QStringLiteral("row order"));
             return pressButton(dialog, QStringLiteral("Valitse"));
         });

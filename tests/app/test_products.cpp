@@ -441,8 +441,8 @@ void TestProducts::pickListShowsProducts()
         }
         QStringList headers;
         QList<int> widths;
-        for (int c = 0; c < pick->sgSelect->columnCount(); ++c) {
-            headers << pick->sgSelect->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < pick->sgSelect->model()->columnCount(); ++c) {
+            headers << pick->headerText(c);
             widths << pick->sgSelect->columnWidth(c);
         }
         if (pick->windowTitle() != pickCaption)
@@ -458,8 +458,7 @@ void TestProducts::pickListShowsProducts()
         if (items !=
             QStringList{QStringLiteral("Tuotekoodi (A..Ö)"), QStringLiteral("Tuotenimi (A..Ö)")})
             script.fail(QStringLiteral("sort items ") + items.join(QLatin1Char('|')));
-        if (pick->sgSelect->rowCount() != 2 ||
-            pick->sgSelect->item(1, 3)->text() != QStringLiteral("    4,00"))
+        if (pick->rowCount() != 2 || pick->cellText(1, 3) != QStringLiteral("    4,00"))
             script.fail(QStringLiteral("rows not filled from the products"));
         return closeBox(dialog);
     });
@@ -494,9 +493,9 @@ void TestProducts::choosingFillsNextRow()
             auto *pick = qobject_cast<TformSelect *>(&dialog);
             if (!pick || pick->buttonSelect->text() != selectCaption)
                 script.fail(QStringLiteral("select caption: ") + describe(dialog));
-            for (int row = 0; pick && row < pick->sgSelect->rowCount(); ++row) {
-                if (pick->sgSelect->item(row, 0)->text() == code) {
-                    pick->sgSelect->setCurrentCell(row, 1);
+            for (int row = 0; pick && row < pick->rowCount(); ++row) {
+                if (pick->cellText(row, 0) == code) {
+                    pick->setCurrentCell(row, 1);
                     return pressButton(dialog, selectCaption);
                 }
             }

@@ -281,7 +281,7 @@ void TestStartup::twoCompaniesAskAndCancelStops()
     script.expect(QStringLiteral("company pick list"), [&](QDialog &dialog) {
         auto *pick = qobject_cast<TformSelect *>(&dialog);
         if (!pick || pick->windowTitle() != QStringLiteral("Valitse laskuttava yritys") ||
-            pick->sgSelect->rowCount() != 2)
+            pick->rowCount() != 2)
             script.fail(describe(dialog));
         dialog.reject();
         return dialog.result();

@@ -5,6 +5,7 @@
 #include "ui/tformselect.h"
 
 #include <QAccessible>
+#include <QCollator>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -13,12 +14,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace kvartix;
@@ -101,25 +104,29 @@ void prepare(TformSelect &dialog, DataSet &dataSet, const QStringList &headers,
     dialog.resize(int(fields.size()) * columnWidth + 60, 480);
 }
 
-Rows gridRows(const QTableWidget &grid)
+int gridColumns(const TformSelect &dialog)
+{
+    return dialog.sgSelect->model()->columnCount();
+}
+
+/** Every row of the list, also those the grid has not scrolled to. */
+Rows gridRows(const TformSelect &dialog)
 {
     Rows rows;
-    for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int row = 0; row < dialog.rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < grid.columnCount(); ++column)
-            cells << (grid.item(row, column) ? grid.item(row, column)->text() : QString());
+        for (int column = 0; column < gridColumns(dialog); ++column)
+            cells << dialog.cellText(row, column);
         rows << cells;
     }
     return rows;
 }
 
-QStringList headerTexts(const QTableWidget &grid)
+QStringList headerTexts(const TformSelect &dialog)
 {
     QStringList texts;
-    for (int column = 0; column < grid.columnCount(); ++column) {
-        const QTableWidgetItem *item = grid.horizontalHeaderItem(column);
-        texts << (item ? item->text() : QString());
-    }
+    for (int column = 0; column < gridColumns(dialog); ++column)
+        texts << dialog.headerText(column);
     return texts;
 }
 
@@ -138,9 +145,9 @@ void chooseSortItem(TformSelect &dialog, int item)
         QTest::keyClick(dialog.cbSort, Qt::Key_Down);
 }
 
-QPoint cellCentre(const QTableWidget &grid, int row, int column)
+QPoint cellCentre(const QTableView &grid, int row, int column)
 {
-    return grid.visualItemRect(grid.item(row, column)).center();
+    return grid.visualRect(grid.model()->index(row, column)).center();
 }
 
 /** The window's close button: the only way out of the pick list without a row. */
@@ -206,6 +213,8 @@ private slots:
     void choiceAfterSortReturnsDataSetRow();
     void equalLeadingCellsResolveToFirstRow_data();
     void equalLeadingCellsResolveToFirstRow();
+    void missingAndEmptyTextsAreAlike();
+    void longListSortsAndChoosesAnyRow();
     void changedTextIsNotFound_data();
     void changedTextIsNotFound();
     void keysChooseAndCancel_data();
@@ -241,21 +250,22 @@ void TestTformSelect::fillsGridFromDataSet()
             {"LaskuNimiA", "LaskuNimiB", "LaskuOsoite", "LaskuPostiNRO"});
     dialog.setColumnWidths({320, 320, 320, 240});
 
-    QTableWidget &grid = *dialog.sgSelect;
+    QTableView &grid = *dialog.sgSelect;
     Rows rows;
     QStringList headers;
     QList<int> widths;
     bool editable = false;
     int selectedRow = -1;
     const Outcome outcome = lookAndClose(dialog, [&] {
-        rows = gridRows(grid);
-        headers = headerTexts(grid);
-        for (int column = 0; column < grid.columnCount(); ++column) {
+        rows = gridRows(dialog);
+        headers = headerTexts(dialog);
+        const QAbstractItemModel &cells = *grid.model();
+        for (int column = 0; column < cells.columnCount(); ++column) {
             widths << grid.columnWidth(column);
-            for (int row = 0; row < grid.rowCount(); ++row)
-                editable |= bool(grid.item(row, column)->flags() & Qt::ItemIsEditable);
+            for (int row = 0; row < cells.rowCount(); ++row)
+                editable |= bool(cells.flags(cells.index(row, column)) & Qt::ItemIsEditable);
         }
-        selectedRow = grid.currentRow();
+        selectedRow = grid.currentIndex().row();
     });
     QVERIFY2(outcome.failures.isEmpty(), outcome.failures);
 
@@ -292,8 +302,8 @@ void TestTformSelect::emptyDataSetCannotBeChosen()
     int finishedOnPress = -1;
     int resultOnPress = -1;
     const Outcome outcome = runPick(dialog, [&](QDialog &window) {
-        rowCount = dialog.sgSelect->rowCount();
-        headers = headerTexts(*dialog.sgSelect);
+        rowCount = dialog.rowCount();
+        headers = headerTexts(dialog);
         QSignalSpy finished(&dialog, &QDialog::finished);
         window.show();
         QTest::mouseClick(dialog.sgSelect->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -444,9 +454,9 @@ void TestTformSelect::sortsByChosenColumn()
     Rows sortedAgain;
     const Outcome outcome = lookAndClose(dialog, [&] {
         chooseSortItem(dialog, item);
-        sorted = gridRows(*dialog.sgSelect);
+        sorted = gridRows(dialog);
         dialog.cbSortSelect(item); // the same item picked again
-        sortedAgain = gridRows(*dialog.sgSelect);
+        sortedAgain = gridRows(dialog);
     });
     QVERIFY2(outcome.failures.isEmpty(), outcome.failures);
 
@@ -553,7 +563,7 @@ void TestTformSelect::equalLeadingCellsResolveToFirstRow()
 
     for (int gridRow = 0; gridRow < chosen.size(); ++gridRow) {
         const Outcome outcome = runPick(dialog, [&](QDialog &window) {
-            dialog.sgSelect->setCurrentCell(gridRow, 0);
+            dialog.setCurrentCell(gridRow, 0);
             return pressButton(window, QStringLiteral("Valitse"));
         });
         QVERIFY2(outcome.failures.isEmpty(), outcome.failures);
@@ -561,6 +571,81 @@ void TestTformSelect::equalLeadingCellsResolveToFirstRow()
         QCOMPARE(dialog.RecordNo, chosen.at(gridRow));
         QCOMPARE(dataSet.recNo(), chosen.at(gridRow));
     }
+}
+
+void TestTformSelect::missingAndEmptyTextsAreAlike()
+{
+    PickDatabase db;
+    DataSet &customers = db.table(QStringLiteral("Asiakas"), customerColumns,
+                                  {{"1", "Aho", "", "Kuja 1"}, {"2", "Aho", "", "Tie 2"}});
+    // The first customer has no second name at all, the second an empty one: both show empty.
+    db.db().execute(QStringLiteral("UPDATE Asiakas SET LaskuNimiB = NULL WHERE AsiakasID = 1"));
+    customers.refresh();
+    TformSelect dialog;
+    prepare(dialog, customers, customerFields, customerFields);
+
+    const Outcome outcome = runPick(dialog, [&](QDialog &window) {
+        dialog.setCurrentCell(1, 0);
+        return pressButton(window, QStringLiteral("Valitse"));
+    });
+    QVERIFY2(outcome.failures.isEmpty(), outcome.failures);
+    QCOMPARE(outcome.result, accepted);
+    QCOMPARE(dialog.RecordNo, 1);
+}
+
+void TestTformSelect::longListSortsAndChoosesAnyRow()
+{
+    // More rows than the grid reads at a time or keeps: names in no order, in both cases and
+    // with Finnish letters, many of them equal.
+    const QStringList names = {"Öljy", "aho", "Aho", "Ääni", "Åke", "zeta", "Berg", "berg"};
+    Rows rows;
+    for (int i = 0; i < 2500; ++i) {
+        const int mixed = i * 7919 % 2500;
+        rows << QStringList{QString::number(i + 1), names.at(mixed % names.size()),
+                            QString::number(mixed % 40), QStringLiteral("Tie %1").arg(i)};
+    }
+    PickDatabase db;
+    DataSet &customers = db.table(QStringLiteral("Asiakas"), customerColumns, rows);
+    TformSelect dialog;
+    prepare(dialog, customers, customerFields, customerFields);
+
+    // The order that sorting the filled grid in memory gave, row by row.
+    QList<int> expected(rows.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto line = [&rows](int index) {
+        const QStringList &row = rows.at(index);
+        return row.at(1) + u'@' + row.mid(1).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    };
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return collator.compare(line(a), line(b)) < 0; });
+    Rows sortedRows;
+    for (const int index : std::as_const(expected))
+        sortedRows << rows.at(index).mid(1);
+
+    Rows shown;
+    QModelIndex selected;
+    const Outcome outcome = runPick(dialog, [&](QDialog &window) {
+        window.show();
+        dialog.setCurrentCell(1700, 1);
+        chooseSortItem(dialog, 0);
+        shown = gridRows(dialog);
+        // The selected cell stays where it was on the screen, now showing another row.
+        selected = dialog.sgSelect->currentIndex();
+        return pressButton(window, QStringLiteral("Valitse"));
+    });
+    QVERIFY2(outcome.failures.isEmpty(), outcome.failures);
+    QCOMPARE(shown, sortedRows);
+    QCOMPARE(selected.row(), 1700);
+    QCOMPARE(selected.column(), 1);
+    QCOMPARE(outcome.result, accepted);
+    // The first row with that name and second name, in data-set order.
+    int first = 0;
+    while (rows.at(first).mid(1, 2) != sortedRows.at(1700).mid(0, 2))
+        ++first;
+    QCOMPARE(dialog.RecordNo, first + 1);
+    QCOMPARE(customers.recNo(), first + 1);
 }
 
 void TestTformSelect::changedTextIsNotFound_data()
@@ -597,14 +682,14 @@ void TestTformSelect::changedTextIsNotFound()
             {{QStringLiteral("value"), changedTo}});
         customers.refresh();
         QSignalSpy finished(&dialog, &QDialog::finished);
-        dialog.sgSelect->setCurrentCell(0, 0);
+        dialog.setCurrentCell(0, 0);
         pressButton(window, QStringLiteral("Valitse"));
         openAfterPress = window.isVisible();
         finishedAfterPress = int(finished.count());
         recordAfterPress = dialog.RecordNo;
         recNoAfterPress = customers.recNo();
         // The dialog still works for a row that is unchanged.
-        dialog.sgSelect->setCurrentCell(2, 1);
+        dialog.setCurrentCell(2, 1);
         return pressButton(window, QStringLiteral("Valitse"));
     });
     QVERIFY2(outcome.failures.isEmpty(), outcome.failures);
@@ -646,7 +731,7 @@ void TestTformSelect::keysChooseAndCancel()
 
     const Outcome outcome = runPick(dialog, [&](QDialog &window) {
         chooseSortItem(dialog, 1);
-        dialog.sgSelect->setCurrentCell(2, 0);
+        dialog.setCurrentCell(2, 0);
         if (key == 0)
             return closeWindow(window);
         QTest::keyClick(onButton ? static_cast<QWidget *>(dialog.buttonSelect) : dialog.sgSelect,
@@ -709,7 +794,7 @@ void TestTformSelect::reshowingRefillsFromTheCallersSettings()
     prepare(dialog, customers, customerFields, customerFields);
     const Outcome first = runPick(dialog, [&](QDialog &window) {
         chooseSortItem(dialog, 1);
-        dialog.sgSelect->setCurrentCell(0, 0);
+        dialog.setCurrentCell(0, 0);
         return pressButton(window, QStringLiteral("Valitse"));
     });
     QVERIFY2(first.failures.isEmpty(), first.failures);
@@ -723,8 +808,8 @@ void TestTformSelect::reshowingRefillsFromTheCallersSettings()
     bool companyBarShown = true;
     int companyItems = -1;
     const Outcome second = lookAndClose(dialog, [&] {
-        companyRows = gridRows(*dialog.sgSelect);
-        companyHeaders = headerTexts(*dialog.sgSelect);
+        companyRows = gridRows(dialog);
+        companyHeaders = headerTexts(dialog);
         companyBarShown = !dialog.panelSort->isHidden();
         companyItems = dialog.cbSort->count();
     });
@@ -742,7 +827,7 @@ void TestTformSelect::reshowingRefillsFromTheCallersSettings()
     int sortIndex = 0;
     bool customerBarShown = false;
     const Outcome third = lookAndClose(dialog, [&] {
-        customerRows = gridRows(*dialog.sgSelect);
+        customerRows = gridRows(dialog);
         sortIndex = dialog.cbSort->currentIndex();
         customerBarShown = !dialog.panelSort->isHidden();
     });
