@@ -244,10 +244,12 @@ qint64 LaskuStore::nextLaskuID()
 
 qint64 LaskuStore::nextLaskunumero()
 {
-    // Numbers are stored as typed; the engine keeps a whole number as an integer.
+    // Numbers are stored as typed; the engine keeps a whole number as an integer. Read from
+    // the top of the number index, past the few numbers stored as text, which sort above.
     const QueryResult result = m_period.query(
-        QStringLiteral("SELECT max(Laskunumero) FROM Lasku WHERE typeof(Laskunumero) = 'integer'"));
-    const qint64 largest = result.rows.first().first().toLongLong();
+        QStringLiteral("SELECT Laskunumero FROM Lasku WHERE typeof(Laskunumero) = 'integer' "
+                       "ORDER BY Laskunumero DESC LIMIT 1"));
+    const qint64 largest = result.rows.isEmpty() ? 0 : result.rows.first().first().toLongLong();
     if (largest == std::numeric_limits<qint64>::max())
         throw Error(QStringLiteral("Laskun numero %1 on suurin mahdollinen: seuraavaa numeroa "
                                    "ei voi antaa.\rAloita uusi laskutuskausi pienemmillä "

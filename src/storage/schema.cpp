@@ -151,6 +151,11 @@ void createMuistutusTable(Connection &connection)
     connection.execute(QStringLiteral("CREATE INDEX MuistutusLasku ON Muistutus (LaskuID)"));
 }
 
+void createLaskunumeroIndex(Connection &connection)
+{
+    connection.execute(QStringLiteral("CREATE INDEX LaskuLaskunumero ON Lasku (Laskunumero)"));
+}
+
 void createVerkkolaskuosoiteTable(Connection &connection)
 {
     connection.execute(QStringLiteral("CREATE TABLE Verkkolaskuosoite ("

@@ -25,6 +25,11 @@ void createSuoritusTable(Connection &connection);
  * interest charged) in whole cents.
  */
 void createMuistutusTable(Connection &connection);
+/**
+ * The index of `Lasku` by number, so that the next invoice number is found without reading
+ * every invoice (period files of version 4 on).
+ */
+void createLaskunumeroIndex(Connection &connection);
 
 // Company database, version 2: the customers' e-invoice addresses, by `AsiakasID`.
 void createVerkkolaskuosoiteTable(Connection &connection);

@@ -31,8 +31,10 @@ void tablesAsTheyStand(Connection &) {}
 constexpr Migration mainMigrations[] = {{1, tablesAsTheyStand}};
 constexpr Migration companyMigrations[] = {{1, tablesAsTheyStand},
                                            {2, createVerkkolaskuosoiteTable}};
-constexpr Migration periodMigrations[] = {
-    {1, tablesAsTheyStand}, {2, createSuoritusTable}, {3, createMuistutusTable}};
+constexpr Migration periodMigrations[] = {{1, tablesAsTheyStand},
+                                          {2, createSuoritusTable},
+                                          {3, createMuistutusTable},
+                                          {4, createLaskunumeroIndex}};
 
 std::span<const Migration> migrationsOf(DatabaseKind kind)
 {

@@ -56,6 +56,8 @@ void makeOldPeriodFile(const QString &path, int version)
         old.execute(QStringLiteral("insert into Suoritus values (1, 1, '2026-12-10', 1000, "
                                    "'käsin')"));
     }
+    if (version >= 3)
+        createMuistutusTable(old);
     old.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
@@ -87,6 +89,7 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable_data()
     QTest::newRow("no version kept") << 0;
     QTest::newRow("version 1") << 1;
     QTest::newRow("version 2") << 2;
+    QTest::newRow("version 3") << 3;
 }
 
 void TestPeriodMigration::oldFileGetsThePaymentsTable()
@@ -109,7 +112,9 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable()
 
     Connection connection(Locking::Exclusive);
     openDatabase(connection, DatabaseKind::Period, copy);
-    QCOMPARE(userVersion(connection), 3);
+    const int current = currentSchemaVersion(DatabaseKind::Period);
+    QCOMPARE(current, 4);
+    QCOMPARE(userVersion(connection), current);
     QCOMPARE(invoicesOf(connection), invoicesBefore);
     QCOMPARE(paymentsOf(connection), paymentsBefore);
     QCOMPARE(connection.query(QStringLiteral("SELECT count(*) FROM Muistutus")).rows[0][0],
@@ -118,7 +123,7 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable()
     // Alike to a file made new by this version, indexes included.
     Connection fresh(Locking::Normal);
     createKausiDatabase(fresh, path(QStringLiteral("new-%1.db").arg(oldVersion)));
-    QCOMPARE(userVersion(fresh), 3);
+    QCOMPARE(userVersion(fresh), current);
     QCOMPARE(schemaOf(connection), schemaOf(fresh));
 
     // The table is usable: a payment goes in, and a second archive id the same does not.
@@ -135,7 +140,7 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable()
     // A second opening finds nothing to do and writes nothing.
     const QByteArray migrated = fileBytes(copy);
     openDatabase(connection, DatabaseKind::Period, copy);
-    QCOMPARE(userVersion(connection), 3);
+    QCOMPARE(userVersion(connection), current);
     connection.close();
     QCOMPARE(fileBytes(copy), migrated);
 }

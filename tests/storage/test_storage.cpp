@@ -420,21 +420,23 @@ void TestStorage::schemaVersions_data()
 {
     QTest::addColumn<int>("kindNumber");
     QTest::addColumn<int>("version");
-    // Tables that later versions added; the released program's files lack them.
-    QTest::addColumn<QStringList>("laterTables");
+    // What later versions added ("TABLE name", "INDEX name"); the released program's files
+    // lack them.
+    QTest::addColumn<QStringList>("laterObjects");
     QTest::newRow("main database") << int(DatabaseKind::Main) << 1 << QStringList();
-    QTest::newRow("company database")
-        << int(DatabaseKind::Company) << 2 << QStringList{QStringLiteral("Verkkolaskuosoite")};
+    QTest::newRow("company database") << int(DatabaseKind::Company) << 2
+                                      << QStringList{QStringLiteral("TABLE Verkkolaskuosoite")};
     QTest::newRow("period database")
-        << int(DatabaseKind::Period) << 3
-        << QStringList{QStringLiteral("Suoritus"), QStringLiteral("Muistutus")};
+        << int(DatabaseKind::Period) << 4
+        << QStringList{QStringLiteral("TABLE Suoritus"), QStringLiteral("TABLE Muistutus"),
+                       QStringLiteral("INDEX LaskuLaskunumero")};
 }
 
 void TestStorage::schemaVersions()
 {
     QFETCH(int, kindNumber);
     QFETCH(int, version);
-    QFETCH(QStringList, laterTables);
+    QFETCH(QStringList, laterObjects);
     const auto kind = DatabaseKind(kindNumber);
     const FileKind files = fileKind(kind);
     const QString file = path(QStringLiteral("versions-%1.db").arg(QTest::currentDataTag()));
@@ -448,8 +450,8 @@ void TestStorage::schemaVersions()
         QCOMPARE(userVersion(connection), version);
         connection.execute(QString::fromUtf8(files.insert));
         // As the program's released version left its files: no version at all.
-        for (const QString &table : laterTables)
-            connection.execute(QStringLiteral("DROP TABLE ") + table);
+        for (const QString &object : laterObjects)
+            connection.execute(QStringLiteral("DROP ") + object);
         connection.execute(QStringLiteral("PRAGMA user_version = 0"));
     }
 
@@ -460,8 +462,17 @@ void TestStorage::schemaVersions()
     QCOMPARE(connection.path(), file);
     QCOMPARE(userVersion(connection), version);
     QCOMPARE(connection.query(count).rows[0][0].toInt(), 1);
-    for (const QString &table : laterTables)
-        QVERIFY(tablesOf(connection).contains(table));
+    for (const QString &object : laterObjects) {
+        const QStringList typeAndName = object.toLower().split(u' ');
+        QCOMPARE(connection
+                     .query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = :type "
+                                           "AND lower(name) = :name"),
+                            {{QStringLiteral("type"), typeAndName[0]},
+                             {QStringLiteral("name"), typeAndName[1]}})
+                     .rows[0][0]
+                     .toInt(),
+                 1);
+    }
     connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
     connection.close();
 
