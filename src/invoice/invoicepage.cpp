@@ -61,12 +61,6 @@ void DatePicker::mousePressEvent(QMouseEvent *event)
     QDateEdit::mousePressEvent(event);
 }
 
-void DatePicker::keyPressEvent(QKeyEvent *event)
-{
-    makePopup();
-    QDateEdit::keyPressEvent(event);
-}
-
 void DatePicker::dropDown()
 {
     // A press on the drop-down arrow, straight to the picker: no key of the window sees it.

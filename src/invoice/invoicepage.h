@@ -24,14 +24,13 @@ public:
 
 signals:
     /**
-     * The drop-down calendar's window has been made: at the first press or key that may open
-     * it, so that the start does not pay for a calendar that may never be shown.
+     * The drop-down calendar's window has been made: at the first press that may open it, so
+     * that the start does not pay for a calendar that may never be shown.
      */
     void popupMade(QWidget *popup);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void makePopup();
