@@ -51,8 +51,7 @@ QString programDocumentsFolder(const QString &programFolder)
 }
 
 ProgramCommands::ProgramCommands(const QString &programFolder, QWidget *parent)
-    : m_programFolder(programFolder), m_aboutForm(new TAboutForm(parent)),
-      m_formVersion(new TformVersion(parent))
+    : m_programFolder(programFolder), m_parent(parent)
 {
 }
 
@@ -77,8 +76,8 @@ void ProgramCommands::menuOhjeClick()
 
 void ProgramCommands::menuTietoaohjelmastaClick()
 {
-    m_aboutForm->FormActivate();
-    showModal(*m_aboutForm);
+    aboutForm().FormActivate();
+    showModal(aboutForm());
 }
 
 void ProgramCommands::menuHistoryClick()
@@ -96,8 +95,22 @@ void ProgramCommands::showTextDocument(const QString &caption, const QString &fi
 {
     // Read first: a file that can't be read leaves the viewer as it was, and unshown.
     const QString text = readTextFile(QDir(m_programFolder).filePath(fileName));
-    m_formVersion->setDocument(caption, text);
-    showModal(*m_formVersion);
+    formVersion().setDocument(caption, text);
+    showModal(formVersion());
+}
+
+TAboutForm &ProgramCommands::aboutForm()
+{
+    if (!m_aboutForm)
+        m_aboutForm = new TAboutForm(m_parent);
+    return *m_aboutForm;
+}
+
+TformVersion &ProgramCommands::formVersion()
+{
+    if (!m_formVersion)
+        m_formVersion = new TformVersion(m_parent);
+    return *m_formVersion;
 }
 
 } // namespace kvartix

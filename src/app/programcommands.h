@@ -44,8 +44,12 @@ public:
 
 private:
     void showTextDocument(const QString &caption, const QString &fileName);
+    // Made at first use, so that the start does not wait for them.
+    TAboutForm &aboutForm();
+    TformVersion &formVersion();
 
     QString m_programFolder;
+    QPointer<QWidget> m_parent;
     // Guarded: the parent window may delete the dialogs before us.
     QPointer<TAboutForm> m_aboutForm;
     QPointer<TformVersion> m_formVersion;

@@ -72,7 +72,7 @@ QString withoutBlanks(QString text)
 CompanyCommands::CompanyCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
                                  PeriodCommands &periods, TformSelect &formSelect, QObject *parent)
     : QObject(parent), m_ws(workspace), m_view(view), m_editor(editor), m_periods(periods),
-      m_formSelect(formSelect), m_form(std::make_unique<TformYritys>())
+      m_formSelect(formSelect), m_form([] { return std::make_unique<TformYritys>(); })
 {
 }
 
@@ -322,8 +322,8 @@ void CompanyCommands::menuYritysMuokkaaClick()
     for (int row = 1; row < TformYritys::rowCount; ++row)
         columns.append({column(companyFields[row]), values[row]});
     columns.append({QStringLiteral("Data"), memoLines(form.memoData->toPlainText())});
-    updateRow(m_ws.mainFDConnection, QStringLiteral("Yritys"), QStringLiteral("YritysID"),
-              yritysId, columns);
+    updateRow(m_ws.mainFDConnection, QStringLiteral("Yritys"), QStringLiteral("YritysID"), yritysId,
+              columns);
     m_ws.mainFDQuery.refresh();
     saveInterestRate(m_ws, yritysId, form.editKorko->text());
     saveInvoiceOptions(m_ws, yritysId, form.invoiceOptions());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/onfirstuse.h"
+
 #include <QObject>
 
 #include <memory>
@@ -57,7 +59,7 @@ private:
     InvoiceEditor &m_editor;
     PeriodCommands &m_periods;
     TformSelect &m_formSelect;
-    std::unique_ptr<TformYritys> m_form;
+    OnFirstUse<TformYritys> m_form;
 };
 
 } // namespace kvartix

@@ -112,7 +112,10 @@ InvoiceEditor::InvoiceEditor(Workspace &workspace, InvoicePage &page, QObject *p
     connect(m_page.laskuDateTime, &QDateEdit::userDateChanged, this,
             [this] { laskuDateTimeChange(); });
     // The drop-down calendar lives in a pop-up window of its own; its hiding is the close-up.
-    m_page.laskuDateTime->calendarWidget()->window()->installEventFilter(this);
+    connect(m_page.laskuDateTime, &DatePicker::popupMade, this, [this](QWidget *popup) {
+        m_calendarPopup = popup;
+        popup->installEventFilter(this);
+    });
 }
 
 bool InvoiceEditor::eventFilter(QObject *watched, QEvent *event)
@@ -130,8 +133,7 @@ bool InvoiceEditor::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_page.laskuDateTime->calendarWidget()->window() &&
-        event->type() == QEvent::Hide)
+    if (event->type() == QEvent::Hide && watched == m_calendarPopup)
         laskuDateTimeCloseUp();
     return QObject::eventFilter(watched, event);
 }

@@ -129,6 +129,7 @@ private:
     std::optional<Lasku> m_editStart; ///< what the edit started with; none in the view state
     bool m_recalculating = false;
     int m_dateTag = 0; ///< 0: the picked date goes to "Lasku pvm", 1: to "Lähete pvm"
+    QObject *m_calendarPopup = nullptr; ///< the drop-down calendar's window, once made
 };
 
 } // namespace kvartix

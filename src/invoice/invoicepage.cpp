@@ -2,6 +2,7 @@
 
 #include "invoice/pagelayout.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -45,6 +46,20 @@ QToolButton *makeNavigatorButton(QWidget *parent, const QString &name, const QSt
 }
 
 } // namespace
+
+void DatePicker::makePopup()
+{
+    if (m_popupMade)
+        return;
+    m_popupMade = true;
+    emit popupMade(calendarWidget()->window());
+}
+
+void DatePicker::mousePressEvent(QMouseEvent *event)
+{
+    makePopup();
+    QDateEdit::mousePressEvent(event);
+}
 
 void DatePicker::dropDown()
 {

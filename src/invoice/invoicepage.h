@@ -21,6 +21,20 @@ public:
     using QDateEdit::QDateEdit;
     /** Opens the drop-down calendar, as the F4 key does on the picker itself. */
     void dropDown();
+
+signals:
+    /**
+     * The drop-down calendar's window has been made: at the first press that may open it, so
+     * that the start does not pay for a calendar that may never be shown.
+     */
+    void popupMade(QWidget *popup);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void makePopup();
+    bool m_popupMade = false;
 };
 
 /**

@@ -12,8 +12,15 @@
 namespace kvartix {
 
 EmailSettingsCommand::EmailSettingsCommand(Workspace &workspace, QWidget *parent)
-    : m_ws(workspace), m_form(new TformEmailSettings(parent))
+    : m_ws(workspace), m_parent(parent)
 {
+}
+
+TformEmailSettings &EmailSettingsCommand::form() const
+{
+    if (!m_form)
+        m_form = new TformEmailSettings(m_parent);
+    return *m_form;
 }
 
 EmailSettingsCommand::~EmailSettingsCommand()
@@ -25,7 +32,7 @@ void EmailSettingsCommand::SahkopostiClick()
 {
     if (!askPassword(m_ws.settings.strPassword))
         return;
-    TformEmailSettings &form = *m_form;
+    TformEmailSettings &form = this->form();
     Settings &settings = m_ws.settings;
     form.showSettings(settings);
     form.setRevealCode(settings.revealCode);

@@ -22,7 +22,8 @@ public:
     EmailSettingsCommand(const EmailSettingsCommand &) = delete;
     EmailSettingsCommand &operator=(const EmailSettingsCommand &) = delete;
 
-    TformEmailSettings &form() const { return *m_form; }
+    /** The dialog, made at its first use so that the start does not wait for it. */
+    TformEmailSettings &form() const;
 
     /**
      * Asks for the access password, shows the dialog filled from the settings in memory and,
@@ -33,8 +34,9 @@ public:
 
 private:
     Workspace &m_ws;
+    QPointer<QWidget> m_parent;
     // The parent widget may delete the dialog first; then the pointer turns null.
-    QPointer<TformEmailSettings> m_form;
+    mutable QPointer<TformEmailSettings> m_form;
 };
 
 } // namespace kvartix

@@ -24,8 +24,8 @@ MailCommands::MailCommands(Workspace &workspace, OutputCommands &output, QWidget
                            QObject *parent)
     : QObject(parent), m_ws(workspace), m_output(output), m_window(window),
       m_finvoice(workspace, output), m_reminders(workspace, output, window),
-      m_form(std::make_unique<TformEmail>(window)),
-      m_progress(std::make_unique<SendProgressDialog>(window))
+      m_form([window] { return std::make_unique<TformEmail>(window); }),
+      m_progress([window] { return std::make_unique<SendProgressDialog>(window); })
 {
 }
 

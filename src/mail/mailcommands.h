@@ -3,6 +3,7 @@
 #include "mail/invoicemailtext.h"
 #include "output/finvoicecommand.h"
 #include "output/remindercommands.h"
+#include "ui/onfirstuse.h"
 
 #include <QObject>
 
@@ -69,8 +70,8 @@ private:
     QWidget *m_window;
     FinvoiceCommand m_finvoice;
     ReminderCommands m_reminders;
-    std::unique_ptr<TformEmail> m_form;
-    std::unique_ptr<SendProgressDialog> m_progress;
+    OnFirstUse<TformEmail> m_form;
+    OnFirstUse<SendProgressDialog> m_progress;
     bool m_running = false; ///< the command is under way: it is never started a second time
     /** Attachments written outside the PDF folder; the mail program may read them later. */
     std::unique_ptr<QTemporaryDir> m_spareFolder;

@@ -56,9 +56,9 @@ QString firstExistingFolder(const QStringList &folders)
 OutputCommands::OutputCommands(Workspace &workspace, OutputHooks hooks, QWidget *dialogParent,
                                QObject *parent)
     : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks)), m_dialogParent(dialogParent),
-      m_formSetup(std::make_unique<TformSetup>(dialogParent)),
-      m_formTextInput(std::make_unique<TformTextInput>(dialogParent)),
-      m_formLaskuFolder(std::make_unique<TformLaskuFolder>(dialogParent))
+      m_formSetup([dialogParent] { return std::make_unique<TformSetup>(dialogParent); }),
+      m_formTextInput([dialogParent] { return std::make_unique<TformTextInput>(dialogParent); }),
+      m_formLaskuFolder([dialogParent] { return std::make_unique<TformLaskuFolder>(dialogParent); })
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/printlanguage.h"
+#include "ui/onfirstuse.h"
 
 #include <QObject>
 #include <QString>
@@ -104,9 +105,9 @@ private:
     OutputHooks m_hooks;
     QWidget *m_dialogParent;
     QString m_exportFileName;
-    std::unique_ptr<TformSetup> m_formSetup;
-    std::unique_ptr<TformTextInput> m_formTextInput;
-    std::unique_ptr<TformLaskuFolder> m_formLaskuFolder;
+    OnFirstUse<TformSetup> m_formSetup;
+    OnFirstUse<TformTextInput> m_formTextInput;
+    OnFirstUse<TformLaskuFolder> m_formLaskuFolder;
 };
 
 } // namespace kvartix

@@ -38,7 +38,7 @@ QStringList columnTexts(const DataSet &customers, const std::array<QStringView, 
 CustomerCommands::CustomerCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
                                    TformSelect &formSelect, QObject *parent)
     : QObject(parent), m_ws(workspace), m_view(view), m_editor(editor), m_formSelect(formSelect),
-      m_form(std::make_unique<TformAsiakas>())
+      m_form([] { return std::make_unique<TformAsiakas>(); })
 {
 }
 

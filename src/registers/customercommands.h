@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registers/tformasiakas.h"
+#include "ui/onfirstuse.h"
 
 #include <QObject>
 
@@ -54,7 +55,7 @@ private:
     MainView &m_view;
     InvoiceEditor &m_editor;
     TformSelect &m_formSelect;
-    std::unique_ptr<TformAsiakas> m_form;
+    OnFirstUse<TformAsiakas> m_form;
 };
 
 } // namespace kvartix

@@ -11,7 +11,8 @@
 namespace kvartix {
 
 EInvoiceCommands::EInvoiceCommands(Workspace &workspace, CustomerCommands &customers)
-    : m_ws(workspace), m_customers(customers), m_form(std::make_unique<TformVerkkolasku>())
+    : m_ws(workspace), m_customers(customers),
+      m_form([] { return std::make_unique<TformVerkkolasku>(); })
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/onfirstuse.h"
+
 #include <memory>
 
 namespace kvartix {
@@ -25,7 +27,7 @@ public:
 private:
     Workspace &m_ws;
     CustomerCommands &m_customers;
-    std::unique_ptr<TformVerkkolasku> m_form;
+    OnFirstUse<TformVerkkolasku> m_form;
 };
 
 } // namespace kvartix

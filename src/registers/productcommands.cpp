@@ -39,7 +39,7 @@ private:
 ProductCommands::ProductCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
                                  TformSelect &formSelect, QObject *parent)
     : QObject(parent), m_ws(workspace), m_view(view), m_editor(editor), m_formSelect(formSelect),
-      m_form(std::make_unique<TformTuote>())
+      m_form([] { return std::make_unique<TformTuote>(); })
 {
 }
 

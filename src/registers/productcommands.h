@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/onfirstuse.h"
+
 #include <QObject>
 
 #include <memory>
@@ -47,7 +49,7 @@ private:
     MainView &m_view;
     InvoiceEditor &m_editor;
     TformSelect &m_formSelect;
-    std::unique_ptr<TformTuote> m_form;
+    OnFirstUse<TformTuote> m_form;
 };
 
 } // namespace kvartix

@@ -28,6 +28,7 @@ private slots:
     void tabCycles();
     void priceIsFormattedWhenLeavingIt();
     void calendarWritesOnlyInTheEditState();
+    void calendarOpenedByItsArrowClosesUp();
     void editAndCancelReloadTheInvoice();
     void typingRecomputesRowsAndTotals();
     void rowsAreNumberedByTheirPlace();
@@ -164,6 +165,21 @@ void TestInvoicePage::calendarWritesOnlyInTheEditState()
     emit page()->vleTiedot->cellDoubleClicked(3, 1);
     calendar->setDate(picked.addDays(1));
     QCOMPARE(page()->vleLähete->item(0, 1)->text(), QStringLiteral("10.3.2026"));
+}
+
+void TestInvoicePage::calendarOpenedByItsArrowClosesUp()
+{
+    // The drop-down calendar is made only when the picker first opens it; opened by a click
+    // on the picker's arrow, its closing still sets the picker back to today.
+    QDateEdit *calendar = page()->laskuDateTime;
+    const QDate picked(2026, 3, 9);
+    QTest::mouseClick(calendar, Qt::LeftButton, {},
+                      QPoint(calendar->width() - 4, calendar->height() / 2));
+    QTRY_VERIFY(calendar->calendarWidget()->isVisible());
+    calendar->calendarWidget()->setSelectedDate(picked);
+    emit calendar->calendarWidget()->clicked(picked);
+    QTRY_VERIFY(!calendar->calendarWidget()->isVisible());
+    QCOMPARE(calendar->date(), QDate::currentDate());
 }
 
 void TestInvoicePage::editAndCancelReloadTheInvoice()
