@@ -31,6 +31,22 @@ TformAvoimetLaskut::TformAvoimetLaskut(QWidget *parent) : QDialog(parent)
     gridLaskut->verticalHeader()->hide();
     gridLaskut->horizontalHeader()->setSectionResizeMode(ReceivableModel::Asiakas,
                                                          QHeaderView::Stretch);
+    // Each column as wide as its widest likely text, on one line; measuring every row would
+    // not scale to a long list. The customer takes what is left.
+    gridLaskut->setWordWrap(false);
+    const std::pair<int, QString> widest[] = {
+        {ReceivableModel::Kausi, QStringLiteral("2026-27")},
+        {ReceivableModel::Numero, QStringLiteral("1234567")},
+        {ReceivableModel::Paiva, QStringLiteral("28.12.2026")},
+        {ReceivableModel::Erapaiva, QStringLiteral("28.12.2026")},
+        {ReceivableModel::Summa, QStringLiteral("12345,00")},
+        {ReceivableModel::Maksettu, QStringLiteral("12345,00")},
+        {ReceivableModel::Avoinna, QStringLiteral("12345,00")},
+        {ReceivableModel::Myohassa, QStringLiteral("Myöhässä pv")},
+        {ReceivableModel::Tila, QStringLiteral("avoin, erääntynyt, muistutettu 28.12.2026")},
+    };
+    for (const auto &[column, text] : widest)
+        gridLaskut->setColumnWidth(column, gridLaskut->fontMetrics().horizontalAdvance(text) + 20);
     gridLaskut->setAccessibleName(QStringLiteral("Avoimet laskut"));
 
     checkSettled = new QCheckBox(QStringLiteral("Näytä myös maksetut ja hyvitetyt"), this);
@@ -74,7 +90,7 @@ TformAvoimetLaskut::TformAvoimetLaskut(QWidget *parent) : QDialog(parent)
     layout->addWidget(labelProblems);
     layout->addWidget(checkSettled);
     layout->addLayout(buttons);
-    resize(1000, 560);
+    resize(1280, 600);
     updateButtons();
 }
 
