@@ -1,5 +1,7 @@
 // Reading a period database of 10,000 invoices through the invoice data set, and telling it of
 // one insert: read again whole, or updated in place as a save does.
+#include "invoicerow.h"
+
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/schema.h"
@@ -10,15 +12,9 @@
 #include <benchmark/benchmark.h>
 
 using namespace kvartix;
+using kvartix::bench::insertInvoice;
 
 namespace {
-
-const QString insertInvoice = QStringLiteral(
-    "insert into Lasku values (:LaskuID, 1, '1', 'Asiakas Oy', 'Osasto', 'Katu 1', '80100', "
-    "'Joensuu', 'asiakas@example.fi', '1234567-8', '1.12.2026', :Laskunumero, '180014', 14, "
-    "'15.12.2026', '', '', '', '', '1.12.2026', :Laskunumero, 'Asiakas Oy', '', 'Katu 1', "
-    "'80100', 'Joensuu', '', 'Pankki', 'FI3512345678901234', '4,80', '20,00', '24,80', "
-    "'435123456789012340000248000000000000000000180014261215', 0, :Data)");
 
 const QString rows = QStringLiteral("1»K1»Tuote»2»kpl»10,00»24»4,80»20,00½");
 
@@ -53,6 +49,14 @@ void BM_ReadInvoiceDataSet(benchmark::State &state)
 }
 BENCHMARK(BM_ReadInvoiceDataSet)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+/** The invoice `key` as a save writes it. */
+void insertOne(Connection &connection, int key)
+{
+    connection.execute(insertInvoice, {{QStringLiteral("LaskuID"), key},
+                                       {QStringLiteral("Laskunumero"), 18000 + key},
+                                       {QStringLiteral("Data"), rows}});
+}
+
 void BM_InsertAndRefresh(benchmark::State &state)
 {
     PeriodFile file(int(state.range(0)));
@@ -61,9 +65,7 @@ void BM_InsertAndRefresh(benchmark::State &state)
     int next = int(state.range(0));
     for (auto _ : state) {
         ++next;
-        file.connection.execute(insertInvoice, {{QStringLiteral("LaskuID"), next},
-                                                {QStringLiteral("Laskunumero"), 18000 + next},
-                                                {QStringLiteral("Data"), rows}});
+        insertOne(file.connection, next);
         invoices.refresh();
         invoices.last();
         benchmark::DoNotOptimize(invoices.recNo());
@@ -79,9 +81,7 @@ void BM_InsertInPlace(benchmark::State &state)
     int next = int(state.range(0));
     for (auto _ : state) {
         ++next;
-        file.connection.execute(insertInvoice, {{QStringLiteral("LaskuID"), next},
-                                                {QStringLiteral("Laskunumero"), 18000 + next},
-                                                {QStringLiteral("Data"), rows}});
+        insertOne(file.connection, next);
         invoices.insertKey(next);
         invoices.last();
         benchmark::DoNotOptimize(invoices.value(QStringLiteral("LaskuID")));

@@ -24,8 +24,7 @@ namespace {
 const char *const bareChild = "--bare-window";
 const char *const programChild = "--program"; // followed by the desktop's folder and a number
 
-template <typename Predicate>
-void waitUntil(Predicate &&done)
+template <typename Predicate> void waitUntil(Predicate &&done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -110,8 +109,5 @@ int main(int argc, char **argv)
         std::_Exit(runBareWindow());
     if (arguments.value(1) == QLatin1String(programChild))
         std::_Exit(runProgram(arguments.value(2), arguments.value(3)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -10,14 +10,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace kvartix::bench {
+#include <benchmark/benchmark.h>
 
-const QString insertInvoice = QStringLiteral(
-    "insert into Lasku values (:LaskuID, 1, '1', 'Asiakas Oy', 'Osasto', 'Katu 1', '80100', "
-    "'Joensuu', 'asiakas@example.fi', '1234567-8', '1.12.2026', :Laskunumero, '180014', 14, "
-    "'15.12.2026', '', '', '', '', '1.12.2026', :Laskunumero, 'Asiakas Oy', '', 'Katu 1', "
-    "'80100', 'Joensuu', '', 'Pankki', 'FI3512345678901234', '4,80', '20,00', '24,80', "
-    "'435123456789012340000248000000000000000000180014261215', 0, :Data)");
+namespace kvartix::bench {
 
 QString fiveRows()
 {
@@ -85,6 +80,14 @@ void useOffscreenPlatform()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LANG", "fi_FI.UTF-8");
+}
+
+int runBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace kvartix::bench

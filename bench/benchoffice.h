@@ -4,6 +4,7 @@
 // that drive the whole program: saving, starting, and the memory the period takes.
 
 #include "app/fixture.h"
+#include "invoicerow.h"
 #include "storage/connection.h"
 
 #include <QString>
@@ -38,8 +39,6 @@ struct Office
 /** F2, then a customer's name and one product row typed in: ready for F3. */
 void writeNewInvoice(TformMain &window);
 
-/** A stored invoice's values, as the floor inserts them. */
-extern const QString insertInvoice;
 /** The rows of an invoice with five filled rows, in their stored form. */
 QString fiveRows();
 
@@ -56,5 +55,8 @@ double peakMemoryMiB();
 
 /** Headless Qt, the Finnish locale of the tests: set before the application object exists. */
 void useOffscreenPlatform();
+
+/** Runs the benchmarks that the command line names (all by default); main()'s return value. */
+int runBenchmarks(int argc, char **argv);
 
 } // namespace kvartix::bench
