@@ -23,8 +23,8 @@
 
 namespace kvartix {
 
-StartupSequence::StartupSequence(Workspace &workspace, const SystemFolders &folders,
-                                 MainView &view, InvoiceEditor &editor, const Commands &commands)
+StartupSequence::StartupSequence(Workspace &workspace, const SystemFolders &folders, MainView &view,
+                                 InvoiceEditor &editor, const Commands &commands)
     : m_ws(workspace), m_folders(folders), m_view(view), m_editor(editor), m_commands(commands)
 {
 }

@@ -49,7 +49,7 @@ namespace kvartix {
 
 namespace {
 const QString baseCaption = QStringLiteral("   Laskutus");
-constexpr int designWidth = 863 + 258 + 50;   // the navigator group's right edge + 50
+constexpr int designWidth = 863 + 258 + 50;      // the navigator group's right edge + 50
 constexpr int designHeight = 81 + 189 + 20 * 24; // action panel + editors + 20 grid rows
 
 /** A menu caption as the user reads it: without the '&' that marks its Alt key. */

@@ -26,8 +26,10 @@ namespace {
 
 enum Editor { Billing = 0, InvoiceData = 1, Delivery = 2 };
 
-const QStringList addressFieldNames{QStringLiteral("Nimi"),        QStringLiteral("Alanimi"),
-                                    QStringLiteral("Osoite"),      QStringLiteral("Postinumero"),
+const QStringList addressFieldNames{QStringLiteral("Nimi"),
+                                    QStringLiteral("Alanimi"),
+                                    QStringLiteral("Osoite"),
+                                    QStringLiteral("Postinumero"),
                                     QStringLiteral("Postitoimipaikka"),
                                     QStringLiteral("Sähköposti")};
 
@@ -165,7 +167,8 @@ bool InvoiceCommands::checkBeforeSave()
     }
     for (int row = 0; row <= 4; ++row) {
         if (editor.headerValue(InvoiceData, row).isEmpty()) {
-            showError(QStringLiteral("Virhe! Laskun tiedot (esim. Päivämäärä) ovat puutteellisia!"));
+            showError(
+                QStringLiteral("Virhe! Laskun tiedot (esim. Päivämäärä) ovat puutteellisia!"));
             return false;
         }
     }
@@ -240,8 +243,7 @@ int InvoiceCommands::selectLasku()
     m_formSelect.slSelNames = {QStringLiteral("Laskunumero"), QStringLiteral("LaskuPVM"),
                                QStringLiteral("LaskuNimiA")};
     m_formSelect.dbQuery = &m_ws.laskuFDQuery;
-    m_formSelect.setColumnWidths(
-        {(fontSize - 2) * 20, (fontSize - 2) * 50, (fontSize - 2) * 50});
+    m_formSelect.setColumnWidths({(fontSize - 2) * 20, (fontSize - 2) * 50, (fontSize - 2) * 50});
     m_formSelect.setFixedWidth((fontSize - 2) * 120 + 21);
     if (m_formSelect.pick() != QDialog::Accepted)
         return -1;
@@ -306,8 +308,8 @@ void InvoiceCommands::menuPoistaLaskuriviClick()
     }
     if (row < 1)
         return;
-    if (messageDialog(QStringLiteral("Poista laskurivi: %1 (?)").arg(row), MessageKind::Confirmation,
-                      QMessageBox::Ok | QMessageBox::Cancel,
+    if (messageDialog(QStringLiteral("Poista laskurivi: %1 (?)").arg(row),
+                      MessageKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel,
                       {QStringLiteral("Poista"), QStringLiteral("Peruuta")}) != mrOk)
         return;
     m_editor.deleteRow(row);

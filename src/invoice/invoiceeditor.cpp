@@ -160,8 +160,8 @@ void InvoiceEditor::recalcLasku()
     QTableWidget *grid = m_page.sgLasku;
     QList<RowInput> inputs;
     for (int row = 0; row < InvoicePage::itemRows; ++row)
-        inputs.append({grid->item(row, 3)->text(), grid->item(row, 5)->text(),
-                       grid->item(row, 6)->text()});
+        inputs.append(
+            {grid->item(row, 3)->text(), grid->item(row, 5)->text(), grid->item(row, 6)->text()});
     const InvoiceAmounts amounts = calculateAmounts(inputs);
 
     const QScopedValueRollback guard(m_recalculating, true);
@@ -366,7 +366,8 @@ void InvoiceEditor::laskuDateTimeChange()
 {
     if (bLocked)
         return;
-    const QString text = QLocale::system().toString(m_page.laskuDateTime->date(), QLocale::ShortFormat);
+    const QString text =
+        QLocale::system().toString(m_page.laskuDateTime->date(), QLocale::ShortFormat);
     QTableWidget *target = m_dateTag == 0 ? m_page.vleTiedot : m_page.vleLähete;
     target->item(0, 1)->setText(text);
 }

@@ -6,12 +6,12 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,7 +70,9 @@ void DatePicker::dropDown()
     option.frame = true;
     option.subControls = QStyle::SC_All;
     const QPoint arrow =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+        style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this)
+            .center();
     QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     mousePressEvent(&press);
@@ -86,18 +88,17 @@ InvoicePage::InvoicePage(QWidget *parent) : QWidget(parent)
                               QStringLiteral("Osoite"), QStringLiteral("Postinumero"),
                               QStringLiteral("Postitoimipaikka"), QStringLiteral("Sähköposti"),
                               QStringLiteral("Y-tunnus")});
-    vleTiedot = makeValueList(
-        QStringLiteral("Laskun tiedot"),
-        {QStringLiteral("Lasku pvm"), QStringLiteral("Lasku numero"),
-         QStringLiteral("Viitenumero "), QStringLiteral("Maksuehto"), QStringLiteral("Eräpäivä"),
-         QStringLiteral("Tilaaja"), QStringLiteral("Tilausnumero"), QStringLiteral("Tilausviite"),
-         QStringLiteral("Viitteemme")});
-    vleLähete = makeValueList(
-        QStringLiteral("Lähete"),
-        {QStringLiteral("Lähete pvm"), QStringLiteral("Lähete numero"),
-         QStringLiteral("Nimi (toimitus)"), QStringLiteral("Alanimi"),
-         QStringLiteral("Toimitusosoite"), QStringLiteral("Postinumero"),
-         QStringLiteral("Postitoimipaikka"), QStringLiteral("Sähköposti")});
+    vleTiedot = makeValueList(QStringLiteral("Laskun tiedot"),
+                              {QStringLiteral("Lasku pvm"), QStringLiteral("Lasku numero"),
+                               QStringLiteral("Viitenumero "), QStringLiteral("Maksuehto"),
+                               QStringLiteral("Eräpäivä"), QStringLiteral("Tilaaja"),
+                               QStringLiteral("Tilausnumero"), QStringLiteral("Tilausviite"),
+                               QStringLiteral("Viitteemme")});
+    vleLähete = makeValueList(QStringLiteral("Lähete"),
+                              {QStringLiteral("Lähete pvm"), QStringLiteral("Lähete numero"),
+                               QStringLiteral("Nimi (toimitus)"), QStringLiteral("Alanimi"),
+                               QStringLiteral("Toimitusosoite"), QStringLiteral("Postinumero"),
+                               QStringLiteral("Postitoimipaikka"), QStringLiteral("Sähköposti")});
     buildRowGrid();
     buildTotalsGrid();
 
@@ -144,7 +145,8 @@ void InvoicePage::buildActionPanel()
     laskuDateTime->setAccessibleName(QStringLiteral("Kalenteri"));
     labelKalenteri->setBuddy(laskuDateTime);
 
-    buttonUusiLasku = makeButton(panelActions, QStringLiteral("Uusi lasku (F2)"), {400, 9, 121, 25});
+    buttonUusiLasku =
+        makeButton(panelActions, QStringLiteral("Uusi lasku (F2)"), {400, 9, 121, 25});
     buttonMuokkaaLaskua =
         makeButton(panelActions, QStringLiteral("Muokkaa laskua (F4)"), {537, 9, 168, 25});
     buttonTulostaLasku =
@@ -152,21 +154,21 @@ void InvoicePage::buildActionPanel()
     buttonCancel = makeButton(panelActions, QStringLiteral("Peruuta (F8)"), {248, 39, 121, 25});
     buttonTalletaLasku =
         makeButton(panelActions, QStringLiteral("Talleta lasku (F3)"), {400, 40, 121, 25});
-    buttonAddItem =
-        makeButton(panelActions, QStringLiteral("Lisää tuote laskuriville (F5)"), {537, 40, 168, 25});
+    buttonAddItem = makeButton(panelActions, QStringLiteral("Lisää tuote laskuriville (F5)"),
+                               {537, 40, 168, 25});
     buttonTulostaLahete =
         makeButton(panelActions, QStringLiteral("Tulosta lähete (F7)"), {720, 40, 121, 25});
 
     gbSelaa = new QGroupBox(QStringLiteral("Selaa laskuja"), panelActions);
     gbSelaa->setGeometry(863, 10, 258, 65);
-    navigatorFirst = makeNavigatorButton(gbSelaa, QStringLiteral("Ensimmäinen lasku"),
-                                         QStringLiteral("|◀"), 0);
-    navigatorPrior = makeNavigatorButton(gbSelaa, QStringLiteral("Edellinen lasku"),
-                                         QStringLiteral("◀"), 56);
-    navigatorNext = makeNavigatorButton(gbSelaa, QStringLiteral("Seuraava lasku"),
-                                        QStringLiteral("▶"), 112);
-    navigatorLast = makeNavigatorButton(gbSelaa, QStringLiteral("Viimeinen lasku"),
-                                        QStringLiteral("▶|"), 168);
+    navigatorFirst =
+        makeNavigatorButton(gbSelaa, QStringLiteral("Ensimmäinen lasku"), QStringLiteral("|◀"), 0);
+    navigatorPrior =
+        makeNavigatorButton(gbSelaa, QStringLiteral("Edellinen lasku"), QStringLiteral("◀"), 56);
+    navigatorNext =
+        makeNavigatorButton(gbSelaa, QStringLiteral("Seuraava lasku"), QStringLiteral("▶"), 112);
+    navigatorLast =
+        makeNavigatorButton(gbSelaa, QStringLiteral("Viimeinen lasku"), QStringLiteral("▶|"), 168);
 }
 
 QTableWidget *InvoicePage::makeValueList(const QString &accessibleName, const QStringList &keys)

@@ -30,14 +30,14 @@ struct Settings
     quint16 emailPort = 587;
     QString emailAddress;
     QString emailPassword;
-    QString emailBcc;           ///< the blind-copy address of the e-mail settings dialog
-    QString laskuKorko = "10";  ///< the active company's late-payment interest, percent
+    QString emailBcc;              ///< the blind-copy address of the e-mail settings dialog
+    QString laskuKorko = "10";     ///< the active company's late-payment interest, percent
     InvoiceOptions invoiceOptions; ///< the active company's
-    QString strPrinter;         ///< the printer last chosen
+    QString strPrinter;            ///< the printer last chosen
     /** The language of documents and the invoice e-mail; Finnish at every start, never stored. */
     PrintLanguage printLanguage = PrintLanguage::Finnish;
-    SecretHash strPassword;     ///< the access password that guards deletions and settings
-    SecretHash revealCode;      ///< the code that reveals the e-mail password in its dialog
+    SecretHash strPassword; ///< the access password that guards deletions and settings
+    SecretHash revealCode;  ///< the code that reveals the e-mail password in its dialog
 };
 
 /**

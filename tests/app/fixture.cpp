@@ -87,8 +87,8 @@ SystemFolders Desktop::foldersIn(const QString &root)
 Desktop::Desktop()
 {
     folders = foldersIn(m_dir.path());
-    for (const QString &folder : {folders.sharedDocuments, folders.roaming,
-                                  folders.userDocuments, folders.publicDocuments})
+    for (const QString &folder :
+         {folders.sharedDocuments, folders.roaming, folders.userDocuments, folders.publicDocuments})
         QDir().mkpath(folder);
 }
 

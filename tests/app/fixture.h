@@ -14,7 +14,7 @@
 namespace kvartix {
 class TformMain;
 class TformYritys;
-}
+} // namespace kvartix
 
 namespace kvartix::test {
 
@@ -148,14 +148,13 @@ public:
 };
 
 /** The dialog as a `Form` with this caption; anything else is recorded in the script. */
-template <typename Form>
-Form *formOf(ModalScript &script, QDialog &dialog, const QString &caption)
+template <typename Form> Form *formOf(ModalScript &script, QDialog &dialog, const QString &caption)
 {
     auto *form = qobject_cast<Form *>(&dialog);
     if (!form)
-        script.fail(QStringLiteral("expected %1, got %2")
-                        .arg(QString::fromLatin1(Form::staticMetaObject.className()),
-                             describe(dialog)));
+        script.fail(
+            QStringLiteral("expected %1, got %2")
+                .arg(QString::fromLatin1(Form::staticMetaObject.className()), describe(dialog)));
     else if (form->windowTitle() != caption)
         script.fail(QStringLiteral("caption \"%1\" != \"%2\"").arg(form->windowTitle(), caption));
     return form;

@@ -115,10 +115,9 @@ void TestCompanySelect::switchStopsAtUnusableDatabase()
 
     ModalScript script;
     expectPick(script, pickCaption, QStringLiteral("Toinen Oy"));
-    script.expectMessage(caption,
-                         message.contains(u"%1") ? message.arg(QDir::toNativeSeparators(database))
-                                                 : message,
-                         ok);
+    script.expectMessage(
+        caption,
+        message.contains(u"%1") ? message.arg(QDir::toNativeSeparators(database)) : message, ok);
     runMenu(window, menu, QStringLiteral("Valitse"));
     QVERIFY2(script.ok(), script.report());
 

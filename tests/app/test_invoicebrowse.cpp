@@ -39,7 +39,10 @@ private:
     InvoicePage &page() { return m_window->invoicePage(); }
     InvoiceEditor &editor() { return m_window->editor(); }
     DataSet &invoices() { return m_window->workspace().laskuFDQuery; }
-    void trigger(const QString &item) { m_window->menuAction(QStringLiteral("Lasku"), item)->trigger(); }
+    void trigger(const QString &item)
+    {
+        m_window->menuAction(QStringLiteral("Lasku"), item)->trigger();
+    }
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<TformMain> m_window;
@@ -199,9 +202,8 @@ void TestInvoiceBrowse::deletingShowsTheInvoiceNowCurrent()
     QCOMPARE(editor().headerValue(1, 1), QStringLiteral("18003"));
     ModalScript script;
     script.expectPassword(QStringLiteral("salasana"));
-    script.expect(QStringLiteral("invoice list"), [&](QDialog &dialog) {
-        return pressButton(dialog, QStringLiteral("Valitse"));
-    });
+    script.expect(QStringLiteral("invoice list"),
+                  [&](QDialog &dialog) { return pressButton(dialog, QStringLiteral("Valitse")); });
     script.expectMessage(QStringLiteral("Vahvista"), QStringLiteral("Poista lasku numero: 18003"),
                          QStringLiteral("Poista"));
     trigger(QStringLiteral("Poista lasku"));

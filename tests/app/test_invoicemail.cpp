@@ -144,7 +144,8 @@ void TestInvoiceMail::useServer(const SmtpTestServer &server, const QString &wit
 
 void TestInvoiceMail::send()
 {
-    m_window->menuAction(QStringLiteral("Lasku"), QStringLiteral("Lähetä sähköpostilla"))->trigger();
+    m_window->menuAction(QStringLiteral("Lasku"), QStringLiteral("Lähetä sähköpostilla"))
+        ->trigger();
 }
 
 void TestInvoiceMail::sendsThePreviewedTextAndThePdf()

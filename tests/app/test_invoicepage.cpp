@@ -70,8 +70,7 @@ void TestInvoicePage::cleanup()
 void TestInvoicePage::stateTable()
 {
     const QList<QPushButton *> viewButtons{page()->buttonUusiLasku, page()->buttonMuokkaaLaskua,
-                                           page()->buttonTulostaLasku,
-                                           page()->buttonTulostaLahete};
+                                           page()->buttonTulostaLasku, page()->buttonTulostaLahete};
     const QList<QPushButton *> editButtons{page()->buttonTalletaLasku, page()->buttonAddItem,
                                            page()->buttonCancel};
     for (bool locked : {true, false}) {
@@ -98,10 +97,11 @@ void TestInvoicePage::tabCycles_data()
                           << QStringList{"Uusi lasku (F2)", "Muokkaa laskua (F4)",
                                          "Tulosta lasku (F6)", "Tulosta lähete (F7)",
                                          "Uusi lasku (F2)"};
-    QTest::newRow("edit") << false
-                          << QStringList{"Peruuta (F8)", "Talleta lasku (F3)",
-                                         "Lisää tuote laskuriville (F5)", "Laskutus",
-                                         "Laskun tiedot", "Lähete", "Laskurivit", "Peruuta (F8)"};
+    QTest::newRow("edit")
+        << false
+        << QStringList{"Peruuta (F8)", "Talleta lasku (F3)", "Lisää tuote laskuriville (F5)",
+                       "Laskutus",     "Laskun tiedot",      "Lähete",
+                       "Laskurivit",   "Peruuta (F8)"};
 }
 
 void TestInvoicePage::tabCycles()
@@ -268,7 +268,8 @@ void TestInvoicePage::clickOnInvoiceDataComputesTheDueDate()
     QCOMPARE(data->item(4, 1)->text(), QStringLiteral("17.1.2024"));
 
     ModalScript script;
-    script.expectPlain(QStringLiteral("Laskun päivämäärä \"32.1.2024\" ei ole kelvollinen päivämäärä."));
+    script.expectPlain(
+        QStringLiteral("Laskun päivämäärä \"32.1.2024\" ei ole kelvollinen päivämäärä."));
     data->item(0, 1)->setText(QStringLiteral("32.1.2024"));
     emit data->cellClicked(0, 1);
     QVERIFY2(script.ok(), script.report());

@@ -21,7 +21,8 @@ const QString errorCaption = QStringLiteral("Virhe");
 QVariantList storedInvoice(TformMain &window, int laskuId)
 {
     const QueryResult result = window.workspace().laskuFDConnection.query(
-        QStringLiteral("SELECT * FROM Lasku WHERE LaskuID = :id"), {{QStringLiteral("id"), laskuId}});
+        QStringLiteral("SELECT * FROM Lasku WHERE LaskuID = :id"),
+        {{QStringLiteral("id"), laskuId}});
     return result.rows.value(0);
 }
 
@@ -161,7 +162,8 @@ void TestInvoiceRecord::firstInvoiceOfAPeriod()
     QCOMPARE(editor().headerValue(1, 1), typed.trimmed());
     QCOMPARE(editor().headerValue(1, 2), reference);
     QCOMPARE(editor().headerValue(1, 3), QStringLiteral("14"));
-    QCOMPARE(editor().headerValue(1, 0), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(editor().headerValue(1, 0),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     QCOMPARE(editor().headerValue(1, 4),
              QLocale::system().toString(QDate::currentDate().addDays(14), QLocale::ShortFormat));
     QCOMPARE(editor().nextRivi, 1);
@@ -194,19 +196,24 @@ void TestInvoiceRecord::saveChecks_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
     const QString plain = applicationCaption();
-    QTest::newRow("billing name 50") << 0 << 0 << QString(50, u'n') << "" << "";
-    QTest::newRow("billing name 51") << 0 << 0 << QString(51, u'n') << plain
-                                     << "Kenttä (Laskutus/Nimi) on liian pitkä!";
-    QTest::newRow("billing e-mail 51") << 0 << 5 << QString(51, u'e') << plain
-                                       << "Kenttä (Laskutus/Sähköposti) on liian pitkä!";
-    QTest::newRow("Y-tunnus 12") << 0 << 6 << QString(12, u'1') << "" << "";
+    QTest::newRow("billing name 50") << 0 << 0 << QString(50, u'n') << ""
+                                     << "";
+    QTest::newRow("billing name 51")
+        << 0 << 0 << QString(51, u'n') << plain << "Kenttä (Laskutus/Nimi) on liian pitkä!";
+    QTest::newRow("billing e-mail 51")
+        << 0 << 5 << QString(51, u'e') << plain << "Kenttä (Laskutus/Sähköposti) on liian pitkä!";
+    QTest::newRow("Y-tunnus 12") << 0 << 6 << QString(12, u'1') << ""
+                                 << "";
     QTest::newRow("Y-tunnus 13") << 0 << 6 << QString(13, u'1') << plain
                                  << "Kenttä (Y-Tunnus) on liian pitkä!";
-    QTest::newRow("empty reference") << 1 << 2 << QString() << errorCaption
-                                     << "Virhe! Laskun tiedot (esim. Päivämäärä) ovat puutteellisia!";
-    QTest::newRow("delivery address 51") << 2 << 4 << QString(51, u'a') << plain
-                                         << "Kenttä (Toimitus/Osoite) on liian pitkä!";
-    QTest::newRow("billing name of one blank") << 0 << 0 << " " << "" << "";
+    QTest::newRow("empty reference")
+        << 1 << 2 << QString() << errorCaption
+        << "Virhe! Laskun tiedot (esim. Päivämäärä) ovat puutteellisia!";
+    QTest::newRow("delivery address 51")
+        << 2 << 4 << QString(51, u'a') << plain << "Kenttä (Toimitus/Osoite) on liian pitkä!";
+    QTest::newRow("billing name of one blank") << 0 << 0 << " "
+                                               << ""
+                                               << "";
 }
 
 void TestInvoiceRecord::saveChecks()
@@ -296,10 +303,11 @@ void TestInvoiceRecord::insertStoresEveryColumn()
     const QVariantList stored = storedInvoice(*m_window, 2);
     QCOMPARE(stored.size(), 35);
     for (int column = 0; column < 35; ++column)
-        QVERIFY2(stored.at(column).toString() == expected.at(column).toString(),
-                 qPrintable(QStringLiteral("column %1: %2 != %3")
-                                .arg(column + 1)
-                                .arg(stored.at(column).toString(), expected.at(column).toString())));
+        QVERIFY2(
+            stored.at(column).toString() == expected.at(column).toString(),
+            qPrintable(QStringLiteral("column %1: %2 != %3")
+                           .arg(column + 1)
+                           .arg(stored.at(column).toString(), expected.at(column).toString())));
     QCOMPARE(stored.at(11).typeId(), QMetaType::LongLong);
     QCOMPARE(m_window->workspace().laskuFDQuery.recNo(), 2);
     QCOMPARE(m_window->workspace().loadedLaskuID, 2);

@@ -66,7 +66,8 @@ void TestStartup::firstStartDeclined()
     Desktop desktop;
     TformMain window(desktop.folders, QString());
     ModalScript script;
-    script.expectMessage(confirm, QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
+    script.expectMessage(confirm,
+                         QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
                          QStringLiteral("Peruuta"));
     script.expectMessage(error, emptyRegister, ok);
     window.StartTimer();
@@ -82,7 +83,8 @@ void TestStartup::firstStartDeclined()
                  .rows[0][0]
                  .toInt(),
              0);
-    QVERIFY(QFileInfo::exists(desktop.folders.roaming + QStringLiteral("/Varnholt/Kvartix/setup.ini")));
+    QVERIFY(
+        QFileInfo::exists(desktop.folders.roaming + QStringLiteral("/Varnholt/Kvartix/setup.ini")));
     QVERIFY(QFileInfo(desktop.folders.userDocuments + QStringLiteral("/Kvartix")).isDir());
     QVERIFY(!QFileInfo::exists(data + QStringLiteral("setup.ini")));
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -126,7 +128,8 @@ void TestStartup::firstStartWalksThroughCompanyAndPeriod()
     Desktop desktop;
     TformMain window(desktop.folders, QString());
     ModalScript script;
-    script.expectMessage(confirm, QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
+    script.expectMessage(confirm,
+                         QStringLiteral("Lisätään ensimmäinen laskuttava yritys tietokantaan"),
                          QStringLiteral("Lisää"));
     script.expect(QStringLiteral("company dialog with sample data"), [&](QDialog &dialog) {
         auto *form = qobject_cast<TformYritys *>(&dialog);

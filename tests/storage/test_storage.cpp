@@ -128,15 +128,15 @@ void TestStorage::schemaOfEachFile()
     Connection main(Locking::Exclusive);
     createMainDatabase(main, path(QStringLiteral("main.db")));
     QCOMPARE(tablesOf(main), QStringList{QStringLiteral("Yritys")});
-    QCOMPARE(columnsOf(main, QStringLiteral("Yritys")),
-             (QStringList{"YritysID INTEGER NOT NULL PK", "Tietokanta VARCHAR NOT NULL",
-                          "NimiA VARCHAR NOT NULL", "NimiB VARCHAR NOT NULL",
-                          "Osoite VARCHAR NOT NULL", "PostiNRO VARCHAR NOT NULL",
-                          "PostiTMP VARCHAR NOT NULL", "Puhelin VARCHAR", "Sähköposti VARCHAR",
-                          "Maksuehto NUMERIC", "Pankki VARCHAR NOT NULL", "BIC VARCHAR",
-                          "Tilinumero VARCHAR NOT NULL", "YTunnus VARCHAR NOT NULL",
-                          "KRekisteri VARCHAR", "Kotipaikka VARCHAR", "Verkkosivut VARCHAR",
-                          "Data VARCHAR", "Tulostus VARCHAR"}));
+    QCOMPARE(
+        columnsOf(main, QStringLiteral("Yritys")),
+        (QStringList{"YritysID INTEGER NOT NULL PK", "Tietokanta VARCHAR NOT NULL",
+                     "NimiA VARCHAR NOT NULL", "NimiB VARCHAR NOT NULL", "Osoite VARCHAR NOT NULL",
+                     "PostiNRO VARCHAR NOT NULL", "PostiTMP VARCHAR NOT NULL", "Puhelin VARCHAR",
+                     "Sähköposti VARCHAR", "Maksuehto NUMERIC", "Pankki VARCHAR NOT NULL",
+                     "BIC VARCHAR", "Tilinumero VARCHAR NOT NULL", "YTunnus VARCHAR NOT NULL",
+                     "KRekisteri VARCHAR", "Kotipaikka VARCHAR", "Verkkosivut VARCHAR",
+                     "Data VARCHAR", "Tulostus VARCHAR"}));
     const QString yritysSql =
         main.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='Yritys'"))
             .rows[0][0]
@@ -153,7 +153,8 @@ void TestStorage::schemaOfEachFile()
           "LaskuPuhelin", "LaskuSähköposti", "ToimitusNimiA", "ToimitusNimiB", "ToimitusOsoite",
           "ToimitusPostiNRO", "ToimitusPostiTMP", "ToimitusPuhelin", "ToimitusSähköposti"})
         asiakas << QString::fromUtf8(name) + QStringLiteral(" VARCHAR");
-    asiakas << "YTunnus VARCHAR NOT NULL" << "Data VARCHAR";
+    asiakas << "YTunnus VARCHAR NOT NULL"
+            << "Data VARCHAR";
     QCOMPARE(columnsOf(company, QStringLiteral("Asiakas")), asiakas);
     QCOMPARE(columnsOf(company, QStringLiteral("Laskutuskausi")),
              (QStringList{"KausiID INTEGER NOT NULL PK", "YritysID NUMERIC NOT NULL",
@@ -178,17 +179,29 @@ void TestStorage::schemaOfEachFile()
     for (const char *name : {"LaskuNimiA", "LaskuNimiB", "LaskuOsoite", "LaskuPostiNRO",
                              "LaskuPostiTMP", "LaskuSähköposti"})
         lasku << QString::fromUtf8(name) + QStringLiteral(" VARCHAR");
-    lasku << "YTunnus VARCHAR NOT NULL" << "LaskuPVM VARCHAR NOT NULL"
-          << "Laskunumero INTEGER NOT NULL" << "Viitenumero VARCHAR NOT NULL"
-          << "Maksuehto INTEGER NOT NULL" << "Eräpäivä VARCHAR NOT NULL" << "Tilaaja VARCHAR"
-          << "Tilausnumero VARCHAR" << "Tilausviite VARCHAR" << "Omaviite VARCHAR"
-          << "LähetePVM VARCHAR NOT NULL" << "LäheteNRO VARCHAR NOT NULL";
-    for (const char *name : {"ToimitusNimiA", "ToimitusNimiB", "ToimitusOsoite",
-                             "ToimitusPostiNRO", "ToimitusPostiTMP", "ToimitusSähköposti"})
+    lasku << "YTunnus VARCHAR NOT NULL"
+          << "LaskuPVM VARCHAR NOT NULL"
+          << "Laskunumero INTEGER NOT NULL"
+          << "Viitenumero VARCHAR NOT NULL"
+          << "Maksuehto INTEGER NOT NULL"
+          << "Eräpäivä VARCHAR NOT NULL"
+          << "Tilaaja VARCHAR"
+          << "Tilausnumero VARCHAR"
+          << "Tilausviite VARCHAR"
+          << "Omaviite VARCHAR"
+          << "LähetePVM VARCHAR NOT NULL"
+          << "LäheteNRO VARCHAR NOT NULL";
+    for (const char *name : {"ToimitusNimiA", "ToimitusNimiB", "ToimitusOsoite", "ToimitusPostiNRO",
+                             "ToimitusPostiTMP", "ToimitusSähköposti"})
         lasku << QString::fromUtf8(name) + QStringLiteral(" VARCHAR");
-    lasku << "Pankki VARCHAR NOT NULL" << "Tilinumero VARCHAR NOT NULL" << "Vero VARCHAR NOT NULL"
-          << "Veroton VARCHAR NOT NULL" << "Verollinen VARCHAR NOT NULL"
-          << "Viivakoodi VARCHAR NOT NULL" << "Status NUMERIC" << "Data VARCHAR";
+    lasku << "Pankki VARCHAR NOT NULL"
+          << "Tilinumero VARCHAR NOT NULL"
+          << "Vero VARCHAR NOT NULL"
+          << "Veroton VARCHAR NOT NULL"
+          << "Verollinen VARCHAR NOT NULL"
+          << "Viivakoodi VARCHAR NOT NULL"
+          << "Status NUMERIC"
+          << "Data VARCHAR";
     QCOMPARE(columnsOf(period, QStringLiteral("Lasku")), lasku);
 
     // An existing file is left alone.
@@ -220,7 +233,8 @@ void TestStorage::identifierRules()
     QFETCH(QList<int>, keys);
     QFETCH(int, expected);
     Workspace ws;
-    createMainDatabase(ws.mainFDConnection, path(QStringLiteral("ids-%1.db").arg(QTest::currentDataTag())));
+    createMainDatabase(ws.mainFDConnection,
+                       path(QStringLiteral("ids-%1.db").arg(QTest::currentDataTag())));
     for (int key : keys)
         ws.mainFDConnection.execute(
             QStringLiteral("insert into Yritys (YritysID, Tietokanta, NimiA, NimiB, Osoite, "
@@ -257,8 +271,9 @@ void TestStorage::refreshKeepsTheCurrentRow()
     connection.open(path(QStringLiteral("refresh.db")), OpenMode::CreateIfMissing);
     connection.execute(QStringLiteral("CREATE TABLE T (id INTEGER PRIMARY KEY, name VARCHAR)"));
     for (int id = 1; id <= 3; ++id)
-        connection.execute(QStringLiteral("insert into T values (:id, :name)"),
-                           {{QStringLiteral("id"), id}, {QStringLiteral("name"), QString::number(id)}});
+        connection.execute(
+            QStringLiteral("insert into T values (:id, :name)"),
+            {{QStringLiteral("id"), id}, {QStringLiteral("name"), QString::number(id)}});
     DataSet data(connection, QStringLiteral("SELECT * FROM T"));
     QCOMPARE(data.recNo(), 0);
     data.open();
@@ -305,8 +320,10 @@ void TestStorage::failingStatementLeavesTheRowAsItWas()
         "'', 14, 'Pankki', '', 'FI00', '123-4', '', '', '', '', '')"));
     try {
         Transaction transaction(connection);
-        connection.execute(QStringLiteral("update Yritys set NimiA = 'Uusi Oy' where YritysID = 1"));
-        connection.execute(QStringLiteral("update Yritys set Osoite = 'Katu 2' where YritysID = 1"));
+        connection.execute(
+            QStringLiteral("update Yritys set NimiA = 'Uusi Oy' where YritysID = 1"));
+        connection.execute(
+            QStringLiteral("update Yritys set Osoite = 'Katu 2' where YritysID = 1"));
         // NOT NULL: the engine refuses the third statement of the command.
         connection.execute(QStringLiteral("update Yritys set Pankki = NULL where YritysID = 1"));
         transaction.commit();
@@ -725,16 +742,18 @@ void TestStorage::errorsNameTheFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("said"); // the first line; %1 is the file
-    QTest::newRow("not a database")
-        << "garbage" << "Tiedosto \"%1\" ei ole tämän ohjelman tietokanta.";
+    QTest::newRow("not a database") << "garbage"
+                                    << "Tiedosto \"%1\" ei ole tämän ohjelman tietokanta.";
     QTest::newRow("no write permission")
         << "read-only"
         << "Tietokantaa \"%1\" ei voi avata tai kirjoittaa: kirjoitusoikeus puuttuu tai kansiota "
            "ei ole.";
     QTest::newRow("table missing")
-        << "empty" << "Tietokannasta \"%1\" puuttuu taulu: se ei ole tämän ohjelman tietokanta "
-                      "tai se on vahingoittunut.";
-    QTest::newRow("damaged") << "damaged" << "Tietokanta \"%1\" on vahingoittunut.";
+        << "empty"
+        << "Tietokannasta \"%1\" puuttuu taulu: se ei ole tämän ohjelman tietokanta "
+           "tai se on vahingoittunut.";
+    QTest::newRow("damaged") << "damaged"
+                             << "Tietokanta \"%1\" on vahingoittunut.";
 }
 
 void TestStorage::errorsNameTheFile()
