@@ -75,8 +75,8 @@ class TestPeriodMigration : public QObject
 private slots:
     void oldFileGetsThePaymentsTable_data();
     void oldFileGetsThePaymentsTable();
+    void failedStepLeavesTheFileAsItWas_data();
     void failedStepLeavesTheFileAsItWas();
-    void failedReminderStepKeepsVersion2();
 
 private:
     QTemporaryDir m_dir;
@@ -145,54 +145,45 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable()
     QCOMPARE(fileBytes(copy), migrated);
 }
 
+void TestPeriodMigration::failedStepLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<int>("oldVersion");
+    QTest::addColumn<QString>("takenIndex"); // a name the step makes last, after its table
+    QTest::addColumn<QString>("stepTable");
+    QTest::newRow("payments") << 1 << QStringLiteral("SuoritusArkisto")
+                              << QStringLiteral("Suoritus");
+    QTest::newRow("reminders") << 2 << QStringLiteral("MuistutusLasku")
+                               << QStringLiteral("Muistutus");
+}
+
 void TestPeriodMigration::failedStepLeavesTheFileAsItWas()
 {
-    // A name the step needs is taken, so its last statement fails after the table was made.
-    const QString file = path(QStringLiteral("taken.db"));
-    makeOldPeriodFile(file, 1);
+    QFETCH(int, oldVersion);
+    QFETCH(QString, takenIndex);
+    QFETCH(QString, stepTable);
+    const QString file = path(QStringLiteral("taken-%1.db").arg(oldVersion));
+    makeOldPeriodFile(file, oldVersion);
     {
         Connection old(Locking::Normal);
         old.open(file);
-        old.execute(QStringLiteral("CREATE INDEX SuoritusArkisto ON Lasku (Viitenumero)"));
+        old.execute(QStringLiteral("CREATE INDEX %1 ON Lasku (Viitenumero)").arg(takenIndex));
     }
     Connection connection(Locking::Exclusive);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, openDatabase(connection, DatabaseKind::Period, file));
     connection.close();
 
+    // The step's table doesn't stay behind; the file keeps its version and its rows.
     Connection look(Locking::Normal);
     look.open(file, OpenMode::ReadOnly);
-    QCOMPARE(userVersion(look), 1);
-    QCOMPARE(look.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
-                                       "tbl_name = 'Suoritus'"))
+    QCOMPARE(userVersion(look), oldVersion);
+    QCOMPARE(look.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE tbl_name = :t"),
+                        {{QStringLiteral("t"), stepTable}})
                  .rows[0][0]
                  .toInt(),
              0);
     QCOMPARE(invoicesOf(look).size(), 3);
-}
-
-void TestPeriodMigration::failedReminderStepKeepsVersion2()
-{
-    // The index name of the reminders' step is taken: its table must not stay behind.
-    const QString file = path(QStringLiteral("taken-v2.db"));
-    makeOldPeriodFile(file, 2);
-    {
-        Connection old(Locking::Normal);
-        old.open(file);
-        old.execute(QStringLiteral("CREATE INDEX MuistutusLasku ON Lasku (Viitenumero)"));
-    }
-    Connection connection(Locking::Exclusive);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, openDatabase(connection, DatabaseKind::Period, file));
-    connection.close();
-
-    Connection look(Locking::Normal);
-    look.open(file, OpenMode::ReadOnly);
-    QCOMPARE(userVersion(look), 2);
-    QCOMPARE(look.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
-                                       "tbl_name = 'Muistutus'"))
-                 .rows[0][0]
-                 .toInt(),
-             0);
-    QCOMPARE(paymentsOf(look).size(), 1);
+    if (oldVersion >= 2)
+        QCOMPARE(paymentsOf(look).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPeriodMigration)
