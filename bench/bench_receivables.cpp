@@ -159,17 +159,6 @@ void BM_BareSelectOfEveryInvoice(benchmark::State &state)
 }
 BENCHMARK(BM_BareSelectOfEveryInvoice)->Unit(benchmark::kMillisecond);
 
-void BM_LoadHeaders(benchmark::State &state)
-{
-    const CompanyPeriods periods = company().periods();
-    for (auto _ : state)
-        for (const PeriodRef &period : periods.periods())
-            periods.read(period, [](Connection &connection) {
-                benchmark::DoNotOptimize(LaskuStore(connection).loadHeaders());
-            });
-}
-BENCHMARK(BM_LoadHeaders)->Unit(benchmark::kMillisecond);
-
 void BM_LoadListHeaders(benchmark::State &state)
 {
     const CompanyPeriods periods = company().periods();

@@ -165,22 +165,6 @@ void LaskuStore::remove(qint64 laskuID)
     transaction.commit();
 }
 
-QList<Lasku> LaskuStore::loadHeaders()
-{
-    QStringList columns{laskuIdColumn, QStringLiteral("YritysID"), QStringLiteral("AsiakasID"),
-                        QStringLiteral("Status")};
-    for (const TextColumn &column : textColumns())
-        columns.append(column.name);
-    // The rows are left out: a list over many periods has no use for them.
-    const QueryResult result = m_period.query(
-        QStringLiteral("SELECT %1 FROM Lasku ORDER BY LaskuID").arg(columns.join(u',')));
-    QList<Lasku> laskut;
-    laskut.reserve(result.rows.size());
-    for (const QVariantList &values : result.rows)
-        laskut.append(fromRecord(result.columns, values));
-    return laskut;
-}
-
 QList<Lasku> LaskuStore::loadListHeaders(const QList<qint64> &statuses)
 {
     // By place, not by name: a list over ten periods of 10,000 invoices reads a million cells.

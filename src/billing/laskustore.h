@@ -36,14 +36,11 @@ public:
     /** Removes the invoice, its payments (`Suoritus`) and its reminders (`Muistutus`) together. */
     void remove(qint64 laskuID);
 
-    /** Every invoice of the period in key order, without its rows (`rivit` empty). */
-    QList<Lasku> loadHeaders();
     /**
      * Every invoice of the period in key order with only what a list over many periods shows
      * of it: `LaskuID`, `Status`, `Laskunumero`, `LaskuPVM`, `LaskuNimiA`, `Eräpäivä`,
-     * `Viitenumero` and `Verollinen`; every other field is left empty. Far quicker than
-     * loadHeaders() on a large period. Given `statuses`, only the invoices whose `Status` is
-     * one of them.
+     * `Viitenumero` and `Verollinen`; every other field is left empty. Given `statuses`, only
+     * the invoices whose `Status` is one of them.
      */
     QList<Lasku> loadListHeaders(const QList<qint64> &statuses = {});
     /** `Status` of the invoice `laskuID`, 0 when none was written; throws Error when none. */

@@ -309,35 +309,6 @@ QVariant DataSet::valueAt(int recNo, const QString &field) const
     return row(keys().at(recNo - 1)).at(column);
 }
 
-QList<QStringList> DataSet::texts(const QStringList &fields) const
-{
-    if (!m_open)
-        return {};
-    QStringList columns{QStringLiteral("rowid")};
-    for (const QString &field : fields) {
-        columnIndex(field);
-        columns << quotedName(field);
-    }
-    const QueryResult result =
-        m_connection.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                               .arg(columns.join(u','), quotedName(m_table)));
-    // Read together with the texts, the keys number the rows exactly as the texts do.
-    QList<qint64> all;
-    all.reserve(result.rows.size());
-    QList<QStringList> texts;
-    texts.reserve(result.rows.size());
-    for (const QVariantList &values : result.rows) {
-        all.append(values.first().toLongLong());
-        QStringList line;
-        line.reserve(fields.size());
-        for (qsizetype column = 1; column < values.size(); ++column)
-            line << values.at(column).toString();
-        texts << line;
-    }
-    m_keys = std::move(all);
-    return texts;
-}
-
 QList<qint64> DataSet::keyList() const
 {
     return m_open ? keys() : QList<qint64>();

@@ -61,12 +61,6 @@ public:
     QVariant value(const QString &field) const;
     QString text(const QString &field) const { return value(field).toString(); }
     QVariant valueAt(int recNo, const QString &field) const;
-    /**
-     * The texts of `fields` of every row, in row order, read at once: what a pick list shows.
-     * Throws when a field is not in the table.
-     */
-    QList<QStringList> texts(const QStringList &fields) const;
-
     /** The keys of every row, in row order. */
     QList<qint64> keyList() const;
     /**

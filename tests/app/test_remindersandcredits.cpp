@@ -139,7 +139,7 @@ void TestRemindersAndCredits::creditNoteCancelled()
                          u"Peruuta"_s);
     runMenu(*m_window, u"Lasku"_s, u"Hyvityslasku"_s);
     QVERIFY2(script.ok(), script.report());
-    QCOMPARE(LaskuStore(ws().laskuFDConnection).loadHeaders().size(), 1);
+    QCOMPARE(LaskuStore(ws().laskuFDConnection).loadListHeaders().size(), 1);
     QCOMPARE(stored(1).Status, qint64(LaskuStatus::Open));
     QCOMPARE(ws().loadedLaskuID, qint64(1));
 }

@@ -354,7 +354,7 @@ void TestReminders::creditNoteStoredWithItsOriginal()
     } catch (const Error &error) {
         QCOMPARE(error.message(), u"Lasku 18001 on jo hyvitetty."_s);
     }
-    QCOMPARE(store.loadHeaders().size(), 2);
+    QCOMPARE(store.loadListHeaders().size(), 2);
 }
 
 void TestReminders::creditNoteWholeOrNothing()
@@ -369,7 +369,7 @@ void TestReminders::creditNoteWholeOrNothing()
                       u"BEGIN SELECT RAISE(ABORT, 'estetty'); END"_s);
     const Lasku note = makeCreditNote(original, u"18002"_s, u"180026"_s, QDate(2026, 12, 17));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, storeCreditNote(*m_period, note, originalID));
-    const QList<Lasku> left = store.loadHeaders();
+    const QList<Lasku> left = store.loadListHeaders();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.first().Status, qint64(LaskuStatus::Open));
 }

@@ -226,14 +226,17 @@ void TestDataSet::textsNumberRowsAsValueAt()
     fill({3, 4, 8});
     DataSet data(*m_connection, QStringLiteral("SELECT * FROM T"));
     data.open();
-    const QList<QStringList> texts = data.texts({QStringLiteral("name"), QStringLiteral("id")});
-    QCOMPARE(texts, (QList<QStringList>{{QStringLiteral("rivi 3"), QStringLiteral("3")},
-                                        {QStringLiteral("rivi 4"), QStringLiteral("4")},
-                                        {QStringLiteral("rivi 8"), QStringLiteral("8")}}));
+    const QStringList fields{QStringLiteral("name"), QStringLiteral("id")};
+    QCOMPARE(data.keyList(), (QList<qint64>{3, 4, 8}));
+    // A key with no row is left out.
+    const QHash<qint64, QStringList> texts = data.textsOf({8, 3, 5}, fields);
+    QCOMPARE(texts,
+             (QHash<qint64, QStringList>{{3, {QStringLiteral("rivi 3"), QStringLiteral("3")}},
+                                         {8, {QStringLiteral("rivi 8"), QStringLiteral("8")}}}));
     QCOMPARE(data.valueAt(3, QStringLiteral("id")).toInt(), 8);
-    QVERIFY_THROWS_EXCEPTION(Error, data.texts({QStringLiteral("nimi")}));
+    QVERIFY_THROWS_EXCEPTION(Error, data.textsOf({3}, {QStringLiteral("nimi")}));
     data.close();
-    QVERIFY(data.texts({QStringLiteral("name")}).isEmpty());
+    QVERIFY(data.textsOf({3}, fields).isEmpty());
     QCOMPARE(data.recordCount(), 0);
 }
 
