@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 libarchive-dev
   libzint-dev libcurl4-openssl-dev
   libbenchmark-dev
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fontconfig libfontconfig-dev
   poppler-utils zbar-tools python3-aiosmtpd openssl libxml2-utils
   xdg-utils xvfb xauth
   librsvg2-bin dpkg-dev desktop-file-utils appstream file
