@@ -90,7 +90,8 @@ Q_LOGGING_CATEGORY(lcWindow, "kvartix.window")
 } // namespace
 
 TformMain::TformMain(const SystemFolders &folders, const QString &programFolder, QWidget *parent)
-    : QMainWindow(parent), m_folders(folders)
+    : QMainWindow(parent), m_folders(folders),
+      m_formSelect([this] { return std::make_shared<TformSelect>(this); })
 {
     pagesControl = new QStackedWidget(this);
     tabYritys = new PicturePage(pagesControl);
@@ -101,18 +102,17 @@ TformMain::TformMain(const SystemFolders &folders, const QString &programFolder,
 
     m_editor = std::make_unique<InvoiceEditor>(m_ws, *m_invoicePage);
     connectNavigator();
-    m_formSelect = std::make_unique<TformSelect>(this);
-    m_invoices = std::make_unique<InvoiceCommands>(m_ws, *m_editor, *m_formSelect);
+    m_invoices = std::make_unique<InvoiceCommands>(m_ws, *m_editor, m_formSelect);
     connect(m_invoicePage->buttonUusiLasku, &QPushButton::clicked, this,
             [this] { runCommand([this] { m_invoices->buttonUusiLaskuClick(); }); });
     connect(m_invoicePage->buttonTalletaLasku, &QPushButton::clicked, this,
             [this] { runCommand([this] { m_invoices->buttonTalletaLaskuClick(); }); });
-    m_periods = std::make_unique<PeriodCommands>(m_ws, *this, *m_editor, *m_formSelect);
+    m_periods = std::make_unique<PeriodCommands>(m_ws, *this, *m_editor, m_formSelect);
     m_companies =
-        std::make_unique<CompanyCommands>(m_ws, *this, *m_editor, *m_periods, *m_formSelect);
-    m_customers = std::make_unique<CustomerCommands>(m_ws, *this, *m_editor, *m_formSelect);
+        std::make_unique<CompanyCommands>(m_ws, *this, *m_editor, *m_periods, m_formSelect);
+    m_customers = std::make_unique<CustomerCommands>(m_ws, *this, *m_editor, m_formSelect);
     m_eInvoice = std::make_unique<EInvoiceCommands>(m_ws, *m_customers);
-    m_products = std::make_unique<ProductCommands>(m_ws, *this, *m_editor, *m_formSelect);
+    m_products = std::make_unique<ProductCommands>(m_ws, *this, *m_editor, m_formSelect);
     m_receivables = std::make_unique<ReceivableCommands>(m_ws, *this, *m_editor, *m_periods, this);
     connect(m_editor.get(), &InvoiceEditor::customerPickRequested, this,
             [this] { runCommand([this] { m_customers->vleLaskuDblClick(); }); });

@@ -4,6 +4,7 @@
 #include "settings/windowplacement.h"
 #include "storage/workspace.h"
 #include "ui/mainview.h"
+#include "ui/onfirstuse.h"
 
 #include <QMainWindow>
 
@@ -118,8 +119,8 @@ private:
     QTimer *m_placementTimer = nullptr;
 
     std::unique_ptr<InvoiceEditor> m_editor;
+    OnFirstUse<TformSelect> m_formSelect; ///< the pick list the commands share
     std::unique_ptr<InvoiceCommands> m_invoices;
-    std::unique_ptr<TformSelect> m_formSelect;
     std::unique_ptr<CompanyCommands> m_companies;
     std::unique_ptr<PeriodCommands> m_periods;
     std::unique_ptr<CustomerCommands> m_customers;

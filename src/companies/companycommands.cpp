@@ -70,7 +70,8 @@ QString withoutBlanks(QString text)
 } // namespace
 
 CompanyCommands::CompanyCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
-                                 PeriodCommands &periods, TformSelect &formSelect, QObject *parent)
+                                 PeriodCommands &periods, OnFirstUse<TformSelect> &formSelect,
+                                 QObject *parent)
     : QObject(parent), m_ws(workspace), m_view(view), m_editor(editor), m_periods(periods),
       m_formSelect(formSelect), m_form([] { return std::make_unique<TformYritys>(); })
 {
@@ -87,17 +88,17 @@ int CompanyCommands::selectYritys()
     }
     const int fontSize = 10;
     const int width = 50 * (fontSize - 2);
-    m_formSelect.setWindowTitle(QStringLiteral("Valitse laskuttava yritys"));
-    m_formSelect.FirstCol = 0;
-    m_formSelect.LastCol = 0;
-    m_formSelect.slColNames = {QStringLiteral("Nimi")};
-    m_formSelect.slSelNames = {QStringLiteral("NimiA")};
-    m_formSelect.dbQuery = &companies;
-    m_formSelect.setColumnWidths({width});
-    m_formSelect.setFixedWidth(width + 25);
-    if (m_formSelect.pick() != QDialog::Accepted)
+    m_formSelect->setWindowTitle(QStringLiteral("Valitse laskuttava yritys"));
+    m_formSelect->FirstCol = 0;
+    m_formSelect->LastCol = 0;
+    m_formSelect->slColNames = {QStringLiteral("Nimi")};
+    m_formSelect->slSelNames = {QStringLiteral("NimiA")};
+    m_formSelect->dbQuery = &companies;
+    m_formSelect->setColumnWidths({width});
+    m_formSelect->setFixedWidth(width + 25);
+    if (m_formSelect->pick() != QDialog::Accepted)
         return -1;
-    return m_formSelect.RecordNo;
+    return m_formSelect->RecordNo;
 }
 
 int CompanyCommands::addYritys()

@@ -25,7 +25,8 @@ class CompanyCommands : public QObject
 
 public:
     CompanyCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
-                    PeriodCommands &periods, TformSelect &formSelect, QObject *parent = nullptr);
+                    PeriodCommands &periods, OnFirstUse<TformSelect> &formSelect,
+                    QObject *parent = nullptr);
     ~CompanyCommands() override;
 
     TformYritys &form() const { return *m_form; }
@@ -58,7 +59,7 @@ private:
     MainView &m_view;
     InvoiceEditor &m_editor;
     PeriodCommands &m_periods;
-    TformSelect &m_formSelect;
+    OnFirstUse<TformSelect> &m_formSelect;
     OnFirstUse<TformYritys> m_form;
 };
 

@@ -59,7 +59,7 @@ qsizetype characterCount(const QString &text)
 } // namespace
 
 PeriodCommands::PeriodCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
-                               TformSelect &formSelect, QObject *parent)
+                               OnFirstUse<TformSelect> &formSelect, QObject *parent)
     : QObject(parent), m_ws(workspace), m_view(view), m_editor(editor), m_formSelect(formSelect)
 {
 }
@@ -70,17 +70,17 @@ int PeriodCommands::selectKausi()
         return -1;
     const int fontSize = 10;
     const int width = 20 * (fontSize - 2);
-    m_formSelect.setWindowTitle(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));
-    m_formSelect.FirstCol = 0;
-    m_formSelect.LastCol = 0;
-    m_formSelect.slColNames = {QStringLiteral("Kausi")};
-    m_formSelect.slSelNames = {kausiField};
-    m_formSelect.dbQuery = &m_ws.kausiFDQuery;
-    m_formSelect.setColumnWidths({width});
-    m_formSelect.setFixedWidth(width + 21);
-    if (m_formSelect.pick() != QDialog::Accepted)
+    m_formSelect->setWindowTitle(m_ws.mainFDQuery.text(QStringLiteral("NimiA")));
+    m_formSelect->FirstCol = 0;
+    m_formSelect->LastCol = 0;
+    m_formSelect->slColNames = {QStringLiteral("Kausi")};
+    m_formSelect->slSelNames = {kausiField};
+    m_formSelect->dbQuery = &m_ws.kausiFDQuery;
+    m_formSelect->setColumnWidths({width});
+    m_formSelect->setFixedWidth(width + 21);
+    if (m_formSelect->pick() != QDialog::Accepted)
         return -1;
-    return m_formSelect.RecordNo;
+    return m_formSelect->RecordNo;
 }
 
 QString PeriodCommands::currentPeriodPath() const

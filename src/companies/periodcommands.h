@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/onfirstuse.h"
+
 #include <QObject>
 
 namespace kvartix {
@@ -20,7 +22,7 @@ class PeriodCommands : public QObject
 
 public:
     PeriodCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
-                   TformSelect &formSelect, QObject *parent = nullptr);
+                   OnFirstUse<TformSelect> &formSelect, QObject *parent = nullptr);
 
     /**
      * The chosen row of the period data set, or -1 when the user cancelled; also -1, after
@@ -59,7 +61,7 @@ private:
     Workspace &m_ws;
     MainView &m_view;
     InvoiceEditor &m_editor;
-    TformSelect &m_formSelect;
+    OnFirstUse<TformSelect> &m_formSelect;
 };
 
 } // namespace kvartix

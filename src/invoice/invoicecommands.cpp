@@ -76,9 +76,10 @@ QString checkedFirstNumber(const QString &answer)
 } // namespace
 
 InvoiceCommands::InvoiceCommands(Workspace &workspace, InvoiceEditor &editor,
-                                 TformSelect &formSelect, QObject *parent)
+                                 OnFirstUse<TformSelect> &formSelect, QObject *parent)
     : QObject(parent), m_ws(workspace), m_editor(editor), m_formSelect(formSelect),
-      m_laskuLista(std::make_unique<TformLaskuLista>(workspace.laskuFDQuery))
+      m_laskuLista(
+          [&workspace] { return std::make_shared<TformLaskuLista>(workspace.laskuFDQuery); })
 {
 }
 
@@ -234,20 +235,20 @@ void InvoiceCommands::buttonTalletaLaskuClick()
 int InvoiceCommands::selectLasku()
 {
     const int fontSize = 10;
-    m_formSelect.setWindowTitle(m_ws.mainFDQuery.text(QStringLiteral("NimiA")) +
-                                QStringLiteral(" - Laskut"));
-    m_formSelect.FirstCol = 2;
-    m_formSelect.LastCol = 4;
-    m_formSelect.slColNames = {QStringLiteral("Laskunumero"), QStringLiteral("Päivä"),
-                               QStringLiteral("Nimi")};
-    m_formSelect.slSelNames = {QStringLiteral("Laskunumero"), QStringLiteral("LaskuPVM"),
-                               QStringLiteral("LaskuNimiA")};
-    m_formSelect.dbQuery = &m_ws.laskuFDQuery;
-    m_formSelect.setColumnWidths({(fontSize - 2) * 20, (fontSize - 2) * 50, (fontSize - 2) * 50});
-    m_formSelect.setFixedWidth((fontSize - 2) * 120 + 21);
-    if (m_formSelect.pick() != QDialog::Accepted)
+    m_formSelect->setWindowTitle(m_ws.mainFDQuery.text(QStringLiteral("NimiA")) +
+                                 QStringLiteral(" - Laskut"));
+    m_formSelect->FirstCol = 2;
+    m_formSelect->LastCol = 4;
+    m_formSelect->slColNames = {QStringLiteral("Laskunumero"), QStringLiteral("Päivä"),
+                                QStringLiteral("Nimi")};
+    m_formSelect->slSelNames = {QStringLiteral("Laskunumero"), QStringLiteral("LaskuPVM"),
+                                QStringLiteral("LaskuNimiA")};
+    m_formSelect->dbQuery = &m_ws.laskuFDQuery;
+    m_formSelect->setColumnWidths({(fontSize - 2) * 20, (fontSize - 2) * 50, (fontSize - 2) * 50});
+    m_formSelect->setFixedWidth((fontSize - 2) * 120 + 21);
+    if (m_formSelect->pick() != QDialog::Accepted)
         return -1;
-    return m_formSelect.RecordNo;
+    return m_formSelect->RecordNo;
 }
 
 void InvoiceCommands::menuEtsiLaskuClick()

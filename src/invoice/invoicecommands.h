@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/onfirstuse.h"
+
 #include <QObject>
 
 #include <memory>
@@ -20,8 +22,8 @@ class InvoiceCommands : public QObject
     Q_OBJECT
 
 public:
-    InvoiceCommands(Workspace &workspace, InvoiceEditor &editor, TformSelect &formSelect,
-                    QObject *parent = nullptr);
+    InvoiceCommands(Workspace &workspace, InvoiceEditor &editor,
+                    OnFirstUse<TformSelect> &formSelect, QObject *parent = nullptr);
     ~InvoiceCommands() override;
 
     /**
@@ -47,8 +49,8 @@ private:
 
     Workspace &m_ws;
     InvoiceEditor &m_editor;
-    TformSelect &m_formSelect;
-    std::unique_ptr<TformLaskuLista> m_laskuLista;
+    OnFirstUse<TformSelect> &m_formSelect;
+    OnFirstUse<TformLaskuLista> m_laskuLista;
 };
 
 } // namespace kvartix

@@ -36,7 +36,7 @@ QStringList columnTexts(const DataSet &customers, const std::array<QStringView, 
 } // namespace
 
 CustomerCommands::CustomerCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
-                                   TformSelect &formSelect, QObject *parent)
+                                   OnFirstUse<TformSelect> &formSelect, QObject *parent)
     : QObject(parent), m_ws(workspace), m_view(view), m_editor(editor), m_formSelect(formSelect),
       m_form([] { return std::make_unique<TformAsiakas>(); })
 {
@@ -46,7 +46,7 @@ CustomerCommands::~CustomerCommands() = default;
 
 int CustomerCommands::selectAsiakas()
 {
-    TformSelect &pick = m_formSelect;
+    TformSelect &pick = *m_formSelect;
     const int s = pickListFontSize(pick) - 2;
     pick.setWindowTitle(pickListCaption(m_ws, QStringLiteral(" - Asiakkaat")));
     pick.FirstCol = 2;

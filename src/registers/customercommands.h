@@ -24,7 +24,7 @@ class CustomerCommands : public QObject
 
 public:
     CustomerCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
-                     TformSelect &formSelect, QObject *parent = nullptr);
+                     OnFirstUse<TformSelect> &formSelect, QObject *parent = nullptr);
     ~CustomerCommands() override;
 
     TformAsiakas &form() const { return *m_form; }
@@ -54,7 +54,7 @@ private:
     Workspace &m_ws;
     MainView &m_view;
     InvoiceEditor &m_editor;
-    TformSelect &m_formSelect;
+    OnFirstUse<TformSelect> &m_formSelect;
     OnFirstUse<TformAsiakas> m_form;
 };
 

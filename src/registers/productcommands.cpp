@@ -37,7 +37,7 @@ private:
 } // namespace
 
 ProductCommands::ProductCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
-                                 TformSelect &formSelect, QObject *parent)
+                                 OnFirstUse<TformSelect> &formSelect, QObject *parent)
     : QObject(parent), m_ws(workspace), m_view(view), m_editor(editor), m_formSelect(formSelect),
       m_form([] { return std::make_unique<TformTuote>(); })
 {
@@ -47,7 +47,7 @@ ProductCommands::~ProductCommands() = default;
 
 int ProductCommands::selectTuote()
 {
-    TformSelect &pick = m_formSelect;
+    TformSelect &pick = *m_formSelect;
     const int s = pickListFontSize(pick) - 2;
     pick.setWindowTitle(pickListCaption(m_ws, QStringLiteral(" - Tuotteet")));
     pick.FirstCol = 2;
@@ -101,9 +101,9 @@ void ProductCommands::menuTuoteValitseClick()
 {
     int row = -1;
     {
-        SelectCaptionRestorer restorer(*m_formSelect.buttonSelect);
+        SelectCaptionRestorer restorer(*m_formSelect->buttonSelect);
         if (!m_editor.bLocked)
-            m_formSelect.buttonSelect->setText(QStringLiteral("Lisää laskuun"));
+            m_formSelect->buttonSelect->setText(QStringLiteral("Lisää laskuun"));
         row = selectTuote();
     }
     if (row < 0)

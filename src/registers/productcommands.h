@@ -24,7 +24,7 @@ class ProductCommands : public QObject
 
 public:
     ProductCommands(Workspace &workspace, MainView &view, InvoiceEditor &editor,
-                    TformSelect &formSelect, QObject *parent = nullptr);
+                    OnFirstUse<TformSelect> &formSelect, QObject *parent = nullptr);
     ~ProductCommands() override;
 
     TformTuote &form() const { return *m_form; }
@@ -48,7 +48,7 @@ private:
     Workspace &m_ws;
     MainView &m_view;
     InvoiceEditor &m_editor;
-    TformSelect &m_formSelect;
+    OnFirstUse<TformSelect> &m_formSelect;
     OnFirstUse<TformTuote> m_form;
 };
 
