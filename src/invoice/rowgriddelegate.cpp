@@ -7,7 +7,8 @@
 namespace kvartix {
 
 RowGridDelegate::RowGridDelegate(int firstRightAligned, bool yellowFocus, QObject *parent)
-    : QStyledItemDelegate(parent), m_firstRightAligned(firstRightAligned), m_yellowFocus(yellowFocus)
+    : QStyledItemDelegate(parent), m_firstRightAligned(firstRightAligned),
+      m_yellowFocus(yellowFocus)
 {
 }
 
@@ -17,9 +18,8 @@ QWidget *RowGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setFrame(false);
-        connect(line, &QLineEdit::textEdited, this, [this, line] {
-            emit const_cast<RowGridDelegate *>(this)->commitData(line);
-        });
+        connect(line, &QLineEdit::textEdited, this,
+                [this, line] { emit const_cast<RowGridDelegate *>(this)->commitData(line); });
     }
     return editor;
 }
@@ -51,7 +51,11 @@ void RowGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                             const QModelIndex &index) const
 {
     const bool focused = option.state.testFlag(QStyle::State_HasFocus);
-    painter->fillRect(option.rect, m_yellowFocus && focused ? QColor(Qt::yellow) : QColor(Qt::white));
+    painter->fillRect(option.rect,
+                      m_yellowFocus && focused ? QColor(Qt::yellow) : QColor(Qt::white));
+    // Most cells of a page are empty: nothing more to draw, and the style is not asked to.
+    if (index.data(Qt::DisplayRole).toString().isEmpty())
+        return;
     QStyleOptionViewItem plain = option;
     plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     plain.backgroundBrush = Qt::NoBrush;
