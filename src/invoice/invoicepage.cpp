@@ -45,6 +45,37 @@ QToolButton *makeNavigatorButton(QWidget *parent, const QString &name, const QSt
     return button;
 }
 
+/**
+ * A column header of a fixed height, as Qt's tables make theirs. Only its height is asked of its
+ * size, so it is never measured from its texts: that took a font and a layout of every caption
+ * each time a column changed.
+ */
+class FixedHeightHeader : public QHeaderView
+{
+public:
+    FixedHeightHeader(int height, QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+        setFixedHeight(height);
+    }
+    QSize sizeHint() const override { return {defaultSectionSize(), height()}; }
+};
+
+/** A table of these rows and columns; its headers are set up before it has any. */
+QTableWidget *makeTable(QWidget *parent, int rows, int columns, int headerHeight)
+{
+    auto *table = new QTableWidget(parent);
+    table->verticalHeader()->hide();
+    if (headerHeight > 0)
+        table->setHorizontalHeader(new FixedHeightHeader(headerHeight, table));
+    else
+        table->horizontalHeader()->hide();
+    table->setRowCount(rows);
+    table->setColumnCount(columns);
+    return table;
+}
+
 } // namespace
 
 void DatePicker::makePopup()
@@ -173,12 +204,10 @@ void InvoicePage::buildActionPanel()
 
 QTableWidget *InvoicePage::makeValueList(const QString &accessibleName, const QStringList &keys)
 {
-    auto *list = new QTableWidget(int(keys.size()), 2, this);
+    QTableWidget *list = makeTable(this, int(keys.size()), 2, 0);
     list->setAccessibleName(accessibleName);
     list->setFont(pageFont());
     list->setFrameShape(QFrame::NoFrame);
-    list->horizontalHeader()->hide();
-    list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(18);
     list->verticalHeader()->setMinimumSectionSize(18);
     list->setColumnWidth(0, 150);
@@ -195,7 +224,7 @@ QTableWidget *InvoicePage::makeValueList(const QString &accessibleName, const QS
 
 void InvoicePage::buildRowGrid()
 {
-    sgLasku = new QTableWidget(itemRows, rowColumns, this);
+    sgLasku = makeTable(this, itemRows, rowColumns, 24);
     sgLasku->setAccessibleName(QStringLiteral("Laskurivit"));
     sgLasku->setFont(pageFont());
     sgLasku->setFrameShape(QFrame::NoFrame);
@@ -204,9 +233,7 @@ void InvoicePage::buildRowGrid()
          QStringLiteral("Määrä"), QStringLiteral("Yksikkö"), QStringLiteral("Hinta"),
          QStringLiteral("ALV%"), QStringLiteral("ALV (€)"), QStringLiteral("Veroton (€)"),
          QStringLiteral("Verollinen (€)")});
-    sgLasku->verticalHeader()->hide();
     sgLasku->verticalHeader()->setDefaultSectionSize(24);
-    sgLasku->horizontalHeader()->setFixedHeight(24);
     sgLasku->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgLasku->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int row = 0; row < itemRows; ++row)
@@ -216,7 +243,7 @@ void InvoicePage::buildRowGrid()
 
 void InvoicePage::buildTotalsGrid()
 {
-    sgSumma = new QTableWidget(1, 6, this);
+    sgSumma = makeTable(this, 1, 6, 22);
     sgSumma->setAccessibleName(QStringLiteral("Yhteensä"));
     sgSumma->setFont(pageFont());
     sgSumma->setFrameShape(QFrame::NoFrame);
@@ -226,9 +253,7 @@ void InvoicePage::buildTotalsGrid()
                                         QStringLiteral("ALV yht (€) "),
                                         QStringLiteral("Veroton yht (€) "),
                                         QStringLiteral("Laskun summa (€) "), QString(), QString()});
-    sgSumma->verticalHeader()->hide();
     sgSumma->verticalHeader()->setDefaultSectionSize(24);
-    sgSumma->horizontalHeader()->setFixedHeight(22);
     sgSumma->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgSumma->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgSumma->setFixedHeight(46);
