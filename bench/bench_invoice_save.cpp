@@ -88,7 +88,7 @@ BENCHMARK(BM_SaveNewInvoice)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(20)
+    ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -100,7 +100,7 @@ BENCHMARK(BM_SaveEditedInvoice)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(20)
+    ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
