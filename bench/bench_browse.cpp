@@ -2,10 +2,12 @@
 // last invoice, the invoice pick list of "Etsi lasku" filled (and sorted by name) and
 // cancelled, and the invoice list of "Poista lasku" shown on the current invoice and cancelled.
 #include "benchoffice.h"
+#include "floorratio.h"
 
 #include "app/tformmain.h"
 #include "invoice/invoicepage.h"
 #include "invoice/tformlaskulista.h"
+#include "storage/dataset.h"
 #include "support/modalscript.h"
 #include "ui/tformselect.h"
 
@@ -94,6 +96,22 @@ BENCHMARK(BM_BrowseFindList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 void BM_BrowseFindListSorted(benchmark::State &state)
 {
     runBrowse(state, Browse::FindListSorted);
+    // The sort alone, and its floor: the same keys read in row order.
+    Office office(int(state.range(0)));
+    std::unique_ptr<Connection> connection = office.openFloorCopy();
+    DataSet invoices(*connection, QStringLiteral("SELECT * FROM Lasku"));
+    invoices.open();
+    const QStringList fields{QStringLiteral("Laskunumero"), QStringLiteral("LaskuPVM"),
+                             QStringLiteral("LaskuNimiA")};
+    const FloorRatio times =
+        measureAgainstFloor([&] { benchmark::DoNotOptimize(invoices.keysInTextOrder(fields, 2)); },
+                            [&] {
+                                invoices.refresh();
+                                benchmark::DoNotOptimize(invoices.keyList());
+                            },
+                            5, 0.05);
+    state.counters["sort_ms"] = times.subject * 1e3;
+    state.counters["floor_ms"] = times.floor * 1e3;
 }
 BENCHMARK(BM_BrowseFindListSorted)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,12 @@
 #include "storage/error.h"
 #include "storage/transaction.h"
 
+#include <QCollator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace kvartix;
 
@@ -27,6 +30,8 @@ private slots:
     void writesInPlace();
     void textsNumberRowsAsValueAt();
     void startReadsNoKeys();
+    void textOrderIsCollatorOrder_data();
+    void textOrderIsCollatorOrder();
 
 private:
     void fill(const QList<int> &keys);
@@ -254,6 +259,69 @@ void TestDataSet::startReadsNoKeys()
     QCOMPARE(data.recordCount(), 4);
     data.refresh();
     QCOMPARE(data.recNo(), 2);
+}
+
+void TestDataSet::textOrderIsCollatorOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Finnish") << "fi_FI";
+    QTest::newRow("Swedish") << "sv_SE";
+    QTest::newRow("German") << "de_DE";
+    QTest::newRow("English") << "en_US";
+    QTest::newRow("C") << "C";
+}
+
+void TestDataSet::textOrderIsCollatorOrder()
+{
+    // The database's order must be exactly what sorting the lines with QCollator gives, texts
+    // that compare equal keeping their row order.
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+
+    const QStringList names = {
+        "Åke",   "Ääni",   "Öljy",       "Zeta",      "zeta",          "ZETA",          "Ø",
+        "Æ",     "Ü",      "Y",          "Vesi",      "Wesi",          "vesi",          "Émile",
+        "Emile", "emile",  "Eemeli",     "A\u030Ake", "a\u0301\u0323", "a\u0323\u0301", "ß",
+        "ss",    "10",     "9",          "2",         "Tie 10",        "Tie 9",         "",
+        " ",     "-",      "A-B",        "AB",        "A B",           "a_b",           "@",
+        "a@b",   "Alku",   "Alku Oy",    "alku",      "\u00A0x",       "x\u200B",       "\u0131",
+        "I",     "\u4E2D", "\U0001F600", "Ab\tc",     "\r\n"};
+    const QVariantList seconds = {QString(), QVariant(), 10, 9, "b", "B", "Å", "@", "\r\n"};
+    m_connection->execute(QStringLiteral("CREATE TABLE P (a VARCHAR, b)"));
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < 2 * names.size() * seconds.size(); ++i) {
+        // Every pair twice, in no order: equal lines must keep their row order.
+        const qsizetype pair = i * 7919 % (names.size() * seconds.size());
+        rows << QVariantList{names.at(pair % names.size()), seconds.at(pair / names.size())};
+    }
+    Transaction transaction(*m_connection);
+    m_connection->executeEach(QStringLiteral("insert into P values (:a, :b)"), int(rows.size()),
+                              [&](int i) {
+                                  return Bindings{{QStringLiteral("a"), rows.at(i).at(0)},
+                                                  {QStringLiteral("b"), rows.at(i).at(1)}};
+                              });
+    transaction.commit();
+    DataSet data(*m_connection, QStringLiteral("SELECT * FROM P"));
+    data.open();
+
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (int column : {0, 1}) {
+        const auto line = [&](qsizetype row) {
+            const QVariantList &texts = rows.at(row);
+            return texts.at(column).toString() + u'@' + texts.at(0).toString() +
+                   QStringLiteral("\r\n") + texts.at(1).toString() + QStringLiteral("\r\n");
+        };
+        QList<qint64> expected;
+        for (qint64 key = 1; key <= rows.size(); ++key)
+            expected << key;
+        std::stable_sort(expected.begin(), expected.end(), [&](qint64 a, qint64 b) {
+            return collator.compare(line(a - 1), line(b - 1)) < 0;
+        });
+        QCOMPARE(data.keysInTextOrder({QStringLiteral("a"), QStringLiteral("b")}, column),
+                 expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
