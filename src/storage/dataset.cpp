@@ -10,6 +10,10 @@
 
 #include <sqlite3.h>
 
+#ifdef KVARTIX_ICU_COLLATION
+#include <unicode/ucol.h>
+#endif
+
 #include <algorithm>
 
 namespace kvartix {
@@ -37,13 +41,50 @@ const QString keyParameter = QStringLiteral("key");
 
 constexpr char localeCollation[] = "kvartix_locale";
 
-/** The collator of one sort, with room to read the texts it compares without allocating. */
+/**
+ * The collator of one sort, with room to read the texts it compares without allocating. Where
+ * QCollator is ICU's, ICU's collator set up as QCollator sets up its own compares the database's
+ * UTF-8 texts as they are: the same result without decoding both texts at every comparison.
+ */
 struct LocaleOrder
 {
     QCollator collator;
     QStringDecoder decoder{QStringDecoder::Utf8};
     QVarLengthArray<QChar, 256> left;
     QVarLengthArray<QChar, 256> right;
+#ifdef KVARTIX_ICU_COLLATION
+    UCollator *icu = nullptr;
+#endif
+
+    LocaleOrder()
+    {
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(false);
+#ifdef KVARTIX_ICU_COLLATION
+        // QCollator compares UTF-16 units in the C locale, not with ICU.
+        const QLocale locale = collator.locale();
+        if (locale.language() == QLocale::C)
+            return;
+        UErrorCode status = U_ZERO_ERROR;
+        icu = ucol_open(locale.bcp47Name().replace(u'-', u'_').toLatin1().constData(), &status);
+        ucol_setAttribute(icu, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(icu, UCOL_STRENGTH, UCOL_SECONDARY, &status); // case-insensitive
+        ucol_setAttribute(icu, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(icu, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status)) {
+            ucol_close(icu);
+            icu = nullptr;
+        }
+#endif
+    }
+    ~LocaleOrder()
+    {
+#ifdef KVARTIX_ICU_COLLATION
+        ucol_close(icu);
+#endif
+    }
+    LocaleOrder(const LocaleOrder &) = delete;
+    LocaleOrder &operator=(const LocaleOrder &) = delete;
 
     QStringView read(QVarLengthArray<QChar, 256> &buffer, int length, const void *text)
     {
@@ -55,9 +96,26 @@ struct LocaleOrder
     }
 };
 
+#ifdef KVARTIX_ICU_COLLATION
+/** UTF-8 that the decoder reads as ICU does: valid, and with no byte order mark to skip. */
+bool readsAlike(QByteArrayView text)
+{
+    return text.isValidUtf8() && !text.startsWith("\xEF\xBB\xBF");
+}
+#endif
+
 int compareInLocale(void *order, int lengthA, const void *a, int lengthB, const void *b)
 {
     auto *locale = static_cast<LocaleOrder *>(order);
+#ifdef KVARTIX_ICU_COLLATION
+    const QByteArrayView textA(static_cast<const char *>(a), lengthA);
+    const QByteArrayView textB(static_cast<const char *>(b), lengthB);
+    // Never empty: the texts compared hold an "@" at least, so QCollator would not skip ICU.
+    if (locale->icu && readsAlike(textA) && readsAlike(textB)) {
+        UErrorCode status = U_ZERO_ERROR;
+        return ucol_strcollUTF8(locale->icu, textA.data(), lengthA, textB.data(), lengthB, &status);
+    }
+#endif
     return locale->collator.compare(locale->read(locale->left, lengthA, a),
                                     locale->read(locale->right, lengthB, b));
 }
@@ -330,8 +388,6 @@ QList<qint64> DataSet::keysInTextOrder(const QStringList &fields, int column) co
         parts << textOf(field) << QStringLiteral("char(13, 10)");
 
     LocaleOrder order; // the user's locale: with Finnish, Å, Ä and Ö follow Z
-    order.collator.setCaseSensitivity(Qt::CaseInsensitive);
-    order.collator.setNumericMode(false);
     sqlite3 *db = m_connection.handle();
     // Known to this one statement only: the collator lives as long as the sort.
     if (sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, &order, compareInLocale,

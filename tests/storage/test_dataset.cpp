@@ -287,7 +287,10 @@ void TestDataSet::textOrderIsCollatorOrder()
         " ",     "-",      "A-B",        "AB",        "A B",           "a_b",           "@",
         "a@b",   "Alku",   "Alku Oy",    "alku",      "\u00A0x",       "x\u200B",       "\u0131",
         "I",     "\u4E2D", "\U0001F600", "Ab\tc",     "\r\n"};
-    const QVariantList seconds = {QString(), QVariant(), 10, 9, "b", "B", "Å", "@", "\r\n"};
+    // Stored as text, as a number, as nothing, or as bytes that are no valid UTF-8.
+    QVariantList seconds = {QString(), QVariant(), 10, 9, "b", "B", "Å", "@", "\r\n"};
+    for (const char *bytes : {"\xE2\x82@", "\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xFF"})
+        seconds << QByteArray(bytes);
     m_connection->execute(QStringLiteral("CREATE TABLE P (a VARCHAR, b)"));
     QList<QVariantList> rows;
     for (qsizetype i = 0; i < 2 * names.size() * seconds.size(); ++i) {
