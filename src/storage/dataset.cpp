@@ -40,6 +40,7 @@ QString tableOf(const QString &statement)
 const QString keyParameter = QStringLiteral("key");
 
 constexpr char localeCollation[] = "kvartix_locale";
+constexpr char sortLineFunction[] = "kvartix_sort_line";
 
 /**
  * The collator of one sort, with room to read the texts it compares without allocating. Where
@@ -52,6 +53,7 @@ struct LocaleOrder
     QStringDecoder decoder{QStringDecoder::Utf8};
     QVarLengthArray<QChar, 256> left;
     QVarLengthArray<QChar, 256> right;
+    QByteArray line;
 #ifdef KVARTIX_ICU_COLLATION
     UCollator *icu = nullptr;
 #endif
@@ -118,6 +120,24 @@ int compareInLocale(void *order, int lengthA, const void *a, int lengthB, const 
 #endif
     return locale->collator.compare(locale->read(locale->left, lengthA, a),
                                     locale->read(locale->right, lengthB, b));
+}
+
+/**
+ * The texts of its arguments as one line: the first, "@", then each of them followed by a line
+ * break. Each reads as ifnull(CAST(x AS TEXT), '') reads; built here, the line costs half of
+ * what SQL's string operators take.
+ */
+void sortLine(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    QByteArray &line = static_cast<LocaleOrder *>(sqlite3_user_data(context))->line;
+    line.resize(0);
+    for (int i = 0; i < count; ++i) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[i]));
+        if (!text && sqlite3_value_type(values[i]) != SQLITE_NULL)
+            return sqlite3_result_error_nomem(context);
+        line.append(text, sqlite3_value_bytes(values[i])).append(i == 0 ? "@" : "\r\n");
+    }
+    sqlite3_result_text(context, line.constData(), int(line.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -383,25 +403,43 @@ QList<qint64> DataSet::keysInTextOrder(const QStringList &fields, int column) co
 {
     if (!m_open || column < 0 || column >= fields.size())
         return keyList();
-    QStringList parts{textOf(fields.at(column)), QStringLiteral("'@'")};
-    for (const QString &field : fields)
-        parts << textOf(field) << QStringLiteral("char(13, 10)");
-
     LocaleOrder order; // the user's locale: with Finnish, Å, Ä and Ö follow Z
     sqlite3 *db = m_connection.handle();
-    // Known to this one statement only: the collator lives as long as the sort.
-    if (sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, &order, compareInLocale,
-                                    nullptr) != SQLITE_OK)
-        throw Error(
-            QStringLiteral("Lajittelu ei onnistu: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    const auto registered = [db](int rc) {
+        if (rc != SQLITE_OK)
+            throw Error(QStringLiteral("Lajittelu ei onnistu: %1")
+                            .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    };
+    // Known to this one statement only: they live as long as the sort.
     const auto forget = qScopeGuard([db] {
         sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, sortLineFunction, -1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
     });
+    registered(sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, &order,
+                                           compareInLocale, nullptr));
+    QString line;
+    if (fields.size() < sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, -1)) {
+        registered(sqlite3_create_function_v2(db, sortLineFunction, -1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, &order, sortLine,
+                                              nullptr, nullptr, nullptr));
+        QStringList arguments{quotedName(fields.at(column))};
+        for (const QString &field : fields) {
+            columnIndex(field);
+            arguments << quotedName(field);
+        }
+        line = QLatin1String(sortLineFunction) + u'(' + arguments.join(u',') + u')';
+    } else {
+        // More fields than a function takes: the same line with SQL's string operators.
+        QStringList parts{textOf(fields.at(column)), QStringLiteral("'@'")};
+        for (const QString &field : fields)
+            parts << textOf(field) << QStringLiteral("char(13, 10)");
+        line = parts.join(QStringLiteral(" || "));
+    }
     // The row id last: rows that compare equal keep their order.
     return m_connection.integers(
         QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 COLLATE %3, rowid")
-            .arg(quotedName(m_table), parts.join(QStringLiteral(" || ")),
-                 QLatin1String(localeCollation)));
+            .arg(quotedName(m_table), line, QLatin1String(localeCollation)));
 }
 
 QHash<qint64, QStringList> DataSet::textsOf(const QList<qint64> &keys,

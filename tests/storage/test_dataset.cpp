@@ -288,7 +288,7 @@ void TestDataSet::textOrderIsCollatorOrder()
         "a@b",   "Alku",   "Alku Oy",    "alku",      "\u00A0x",       "x\u200B",       "\u0131",
         "I",     "\u4E2D", "\U0001F600", "Ab\tc",     "\r\n"};
     // Stored as text, as a number, as nothing, or as bytes that are no valid UTF-8.
-    QVariantList seconds = {QString(), QVariant(), 10, 9, "b", "B", "Å", "@", "\r\n"};
+    QVariantList seconds = {QString(), QVariant(), 10, 9, 2.5, "b", "B", "Å", "@", "\r\n"};
     for (const char *bytes : {"\xE2\x82@", "\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xFF"})
         seconds << QByteArray(bytes);
     m_connection->execute(QStringLiteral("CREATE TABLE P (a VARCHAR, b)"));
@@ -310,20 +310,29 @@ void TestDataSet::textOrderIsCollatorOrder()
 
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (int column : {0, 1}) {
-        const auto line = [&](qsizetype row) {
-            const QVariantList &texts = rows.at(row);
-            return texts.at(column).toString() + u'@' + texts.at(0).toString() +
-                   QStringLiteral("\r\n") + texts.at(1).toString() + QStringLiteral("\r\n");
-        };
-        QList<qint64> expected;
-        for (qint64 key = 1; key <= rows.size(); ++key)
-            expected << key;
-        std::stable_sort(expected.begin(), expected.end(), [&](qint64 a, qint64 b) {
-            return collator.compare(line(a - 1), line(b - 1)) < 0;
-        });
-        QCOMPARE(data.keysInTextOrder({QStringLiteral("a"), QStringLiteral("b")}, column),
-                 expected);
+    // Also with more fields than an SQL function takes (a field may come twice).
+    const QStringList two{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList many = two + QStringList(130, QStringLiteral("b"));
+    for (const QStringList &fields : {two, many}) {
+        for (int column : {0, 1}) {
+            QStringList lines;
+            for (const QVariantList &texts : std::as_const(rows)) {
+                const auto text = [&](const QString &field) {
+                    return texts.at(field == QStringLiteral("a") ? 0 : 1).toString();
+                };
+                QString line = text(fields.at(column)) + u'@';
+                for (const QString &field : fields)
+                    line += text(field) + QStringLiteral("\r\n");
+                lines << line;
+            }
+            QList<qint64> expected;
+            for (qint64 key = 1; key <= rows.size(); ++key)
+                expected << key;
+            std::stable_sort(expected.begin(), expected.end(), [&](qint64 a, qint64 b) {
+                return collator.compare(lines.at(a - 1), lines.at(b - 1)) < 0;
+            });
+            QCOMPARE(data.keysInTextOrder(fields, column), expected);
+        }
     }
 }
 
