@@ -95,22 +95,30 @@ BENCHMARK(BM_BrowseFindList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 void BM_BrowseFindListSorted(benchmark::State &state)
 {
+    // Sorted again and again with the table unchanged: the data set's kept order, as when the
+    // user opens the sorted list once more.
     runBrowse(state, Browse::FindListSorted);
-    // The sort alone, and its floor: the same keys read in row order.
+    // The first sort after the table is read again (fresh_sort_ms), against the same read with
+    // the keys taken in row order (floor_ms). A floor for any order the database sorts, measured
+    // once by hand: the same lines sorted by their bytes instead of the locale's collation took
+    // 90 ms of the sort's 170 at 100,000 invoices.
     Office office(int(state.range(0)));
     std::unique_ptr<Connection> connection = office.openFloorCopy();
     DataSet invoices(*connection, QStringLiteral("SELECT * FROM Lasku"));
     invoices.open();
     const QStringList fields{QStringLiteral("Laskunumero"), QStringLiteral("LaskuPVM"),
                              QStringLiteral("LaskuNimiA")};
-    const FloorRatio times =
-        measureAgainstFloor([&] { benchmark::DoNotOptimize(invoices.keysInTextOrder(fields, 2)); },
-                            [&] {
-                                invoices.refresh();
-                                benchmark::DoNotOptimize(invoices.keyList());
-                            },
-                            5, 0.05);
-    state.counters["sort_ms"] = times.subject * 1e3;
+    const FloorRatio times = measureAgainstFloor(
+        [&] {
+            invoices.refresh();
+            benchmark::DoNotOptimize(invoices.keysInTextOrder(fields, 2));
+        },
+        [&] {
+            invoices.refresh();
+            benchmark::DoNotOptimize(invoices.keyList());
+        },
+        5, 0.05);
+    state.counters["fresh_sort_ms"] = times.subject * 1e3;
     state.counters["floor_ms"] = times.floor * 1e3;
 }
 BENCHMARK(BM_BrowseFindListSorted)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -133,8 +133,10 @@ void sortLine(sqlite3_context *context, int count, sqlite3_value **values)
     line.resize(0);
     for (int i = 0; i < count; ++i) {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[i]));
-        if (!text && sqlite3_value_type(values[i]) != SQLITE_NULL)
-            return sqlite3_result_error_nomem(context);
+        if (!text && sqlite3_value_type(values[i]) != SQLITE_NULL) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
         line.append(text, sqlite3_value_bytes(values[i])).append(i == 0 ? "@" : "\r\n");
     }
     sqlite3_result_text(context, line.constData(), int(line.size()), SQLITE_TRANSIENT);
@@ -160,6 +162,7 @@ void DataSet::open()
     m_columns = m_connection.query(m_statement + QStringLiteral(" LIMIT 0")).columns;
     m_keys.reset();
     m_rows.clear();
+    m_textOrder.reset();
     m_open = true;
     m_connection.attach(this);
     m_current = oneKey(QStringLiteral("SELECT min(rowid) FROM ") + quotedName(m_table));
@@ -175,6 +178,7 @@ void DataSet::close()
     m_columns.clear();
     m_keys.reset();
     m_rows.clear();
+    m_textOrder.reset();
     m_current.reset();
     m_connection.detach(this);
     emit rowsReset();
@@ -189,6 +193,7 @@ void DataSet::refresh()
     m_columns = m_connection.query(m_statement + QStringLiteral(" LIMIT 0")).columns;
     m_keys.reset();
     m_rows.clear();
+    m_textOrder.reset();
     m_open = true;
     m_connection.attach(this);
     const QList<qint64> &all = keys();
@@ -403,6 +408,14 @@ QList<qint64> DataSet::keysInTextOrder(const QStringList &fields, int column) co
 {
     if (!m_open || column < 0 || column >= fields.size())
         return keyList();
+    // Within a transaction a rollback could undo writes without a trace: kept only outside one.
+    const bool keep = sqlite3_get_autocommit(m_connection.handle());
+    const QList<qint64> stamp = keep ? writeStamp() : QList<qint64>();
+    if (keep && m_textOrder && m_textOrder->fields == fields && m_textOrder->column == column &&
+        m_textOrder->locale == QLocale() && m_textOrder->writeStamp == stamp)
+        return m_textOrder->keys;
+    m_textOrder.reset();
+
     LocaleOrder order; // the user's locale: with Finnish, Å, Ä and Ö follow Z
     sqlite3 *db = m_connection.handle();
     const auto registered = [db](int rc) {
@@ -437,9 +450,19 @@ QList<qint64> DataSet::keysInTextOrder(const QStringList &fields, int column) co
         line = parts.join(QStringLiteral(" || "));
     }
     // The row id last: rows that compare equal keep their order.
-    return m_connection.integers(
-        QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 COLLATE %3, rowid")
-            .arg(quotedName(m_table), line, QLatin1String(localeCollation)));
+    QList<qint64> keys =
+        m_connection.integers(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 COLLATE %3, rowid")
+                                  .arg(quotedName(m_table), line, QLatin1String(localeCollation)));
+    if (keep)
+        m_textOrder = TextOrder{fields, column, QLocale(), stamp, keys};
+    return keys;
+}
+
+QList<qint64> DataSet::writeStamp() const
+{
+    return {sqlite3_total_changes64(m_connection.handle()),
+            m_connection.integers(QStringLiteral("PRAGMA data_version")).value(0),
+            m_connection.integers(QStringLiteral("PRAGMA schema_version")).value(0)};
 }
 
 QHash<qint64, QStringList> DataSet::textsOf(const QList<qint64> &keys,
@@ -549,6 +572,7 @@ void DataSet::removeKey(qint64 key)
 
 void DataSet::rowsChanged()
 {
+    m_textOrder.reset();
     emit rowsReset();
     emit changed();
 }

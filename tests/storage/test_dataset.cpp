@@ -32,6 +32,8 @@ private slots:
     void startReadsNoKeys();
     void textOrderIsCollatorOrder_data();
     void textOrderIsCollatorOrder();
+    void textOrderFollowsChanges_data();
+    void textOrderFollowsChanges();
 
 private:
     void fill(const QList<int> &keys);
@@ -334,6 +336,57 @@ void TestDataSet::textOrderIsCollatorOrder()
             QCOMPARE(data.keysInTextOrder(fields, column), expected);
         }
     }
+}
+
+void TestDataSet::textOrderFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("written on this connection, the data set not told") << "write";
+    QTest::newRow("written by another connection") << "other";
+    QTest::newRow("written and sorted in a transaction, then rolled back") << "rollback";
+    QTest::newRow("the schema changed") << "schema";
+    QTest::newRow("the locale changed") << "locale";
+}
+
+void TestDataSet::textOrderFollowsChanges()
+{
+    // A data set sorted again gives what a fresh one gives, whatever changed in between.
+    QFETCH(QString, change);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    const QString file = m_dir->filePath(QStringLiteral("shared.db"));
+    Connection mine(Locking::Normal);
+    mine.open(file, OpenMode::CreateIfMissing);
+    mine.execute(QStringLiteral("CREATE TABLE P (a VARCHAR, b VARCHAR)"));
+    mine.execute(QStringLiteral("INSERT INTO P VALUES ('Öljy', 'ö'), ('Aho', 'b'), "
+                                "('Zeta', 'z'), ('Åke', 'å'), ('Berg', 'a')"));
+    Connection other(Locking::Normal);
+    other.open(file, OpenMode::Existing);
+    DataSet data(mine, QStringLiteral("SELECT * FROM P"));
+    data.open();
+    const QStringList fields{QStringLiteral("a"), QStringLiteral("b")};
+    const QList<qint64> before{5, 2, 3, 4, 1}; // a, b, z, å, ö
+    QCOMPARE(data.keysInTextOrder(fields, 1), before);
+
+    const QString write = QStringLiteral("UPDATE P SET b = 'c' WHERE a = 'Öljy'");
+    if (change == QStringLiteral("write")) {
+        mine.execute(write);
+    } else if (change == QStringLiteral("other")) {
+        other.execute(write);
+    } else if (change == QStringLiteral("rollback")) {
+        Transaction transaction(mine);
+        mine.execute(write);
+        QCOMPARE(data.keysInTextOrder(fields, 1), (QList<qint64>{5, 2, 1, 3, 4}));
+    } else if (change == QStringLiteral("schema")) {
+        mine.execute(QStringLiteral("ALTER TABLE P RENAME COLUMN b TO old"));
+        mine.execute(QStringLiteral("ALTER TABLE P ADD COLUMN b VARCHAR DEFAULT 'x'"));
+    } else {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US"))); // å and ö before z
+    }
+    DataSet fresh(mine, QStringLiteral("SELECT * FROM P"));
+    fresh.open();
+    const QList<qint64> expected = fresh.keysInTextOrder(fields, 1);
+    QCOMPARE(expected != before, change != QStringLiteral("rollback"));
+    QCOMPARE(data.keysInTextOrder(fields, 1), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
