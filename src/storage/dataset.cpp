@@ -53,7 +53,7 @@ struct LocaleOrder
     QStringDecoder decoder{QStringDecoder::Utf8};
     QVarLengthArray<QChar, 256> left;
     QVarLengthArray<QChar, 256> right;
-    QByteArray line;
+    QByteArray line; // what sortLine builds each row's line in
 #ifdef KVARTIX_ICU_COLLATION
     UCollator *icu = nullptr;
 #endif
