@@ -2,10 +2,12 @@
 // last invoice, the invoice pick list of "Etsi lasku" filled (and sorted by name) and
 // cancelled, and the invoice list of "Poista lasku" shown on the current invoice and cancelled.
 #include "benchoffice.h"
+#include "floorratio.h"
 
 #include "app/tformmain.h"
 #include "invoice/invoicepage.h"
 #include "invoice/tformlaskulista.h"
+#include "storage/dataset.h"
 #include "support/modalscript.h"
 #include "ui/tformselect.h"
 
@@ -93,7 +95,31 @@ BENCHMARK(BM_BrowseFindList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 void BM_BrowseFindListSorted(benchmark::State &state)
 {
+    // Sorted again and again with the table unchanged: the data set's kept order, as when the
+    // user opens the sorted list once more.
     runBrowse(state, Browse::FindListSorted);
+    // The first sort after the table is read again (fresh_sort_ms), against the same read with
+    // the keys taken in row order (floor_ms). A floor for any order the database sorts, measured
+    // once by hand: the same lines sorted by their bytes instead of the locale's collation took
+    // 90 ms of the sort's 170 at 100,000 invoices.
+    Office office(int(state.range(0)));
+    std::unique_ptr<Connection> connection = office.openFloorCopy();
+    DataSet invoices(*connection, QStringLiteral("SELECT * FROM Lasku"));
+    invoices.open();
+    const QStringList fields{QStringLiteral("Laskunumero"), QStringLiteral("LaskuPVM"),
+                             QStringLiteral("LaskuNimiA")};
+    const FloorRatio times = measureAgainstFloor(
+        [&] {
+            invoices.refresh();
+            benchmark::DoNotOptimize(invoices.keysInTextOrder(fields, 2));
+        },
+        [&] {
+            invoices.refresh();
+            benchmark::DoNotOptimize(invoices.keyList());
+        },
+        5, 0.05);
+    state.counters["fresh_sort_ms"] = times.subject * 1e3;
+    state.counters["floor_ms"] = times.floor * 1e3;
 }
 BENCHMARK(BM_BrowseFindListSorted)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

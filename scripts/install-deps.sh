@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3 libarchive-dev
+  libicu-dev
   libzint-dev libcurl4-openssl-dev
   libbenchmark-dev
   fonts-liberation2 fontconfig libfontconfig-dev

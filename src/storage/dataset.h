@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QHash>
+#include <QLocale>
 #include <QObject>
 
 #include <optional>
@@ -105,6 +106,18 @@ private:
     std::optional<qint64> oneKey(const QString &sql, const Bindings &bindings = {}) const;
     void moveTo(std::optional<qint64> key);
     void rowsChanged();
+    /** What any write to the table changes: by this connection, by others, to the schema. */
+    QList<qint64> writeStamp() const;
+
+    /** An order keysInTextOrder gave, and what it was given for. */
+    struct TextOrder
+    {
+        QStringList fields;
+        int column = 0;
+        QLocale locale;
+        QList<qint64> writeStamp;
+        QList<qint64> keys;
+    };
 
     Connection &m_connection;
     QString m_statement;
@@ -114,6 +127,8 @@ private:
     std::optional<qint64> m_current;
     mutable std::optional<QList<qint64>> m_keys;
     mutable QCache<qint64, QVariantList> m_rows;
+    /** The last order sorted, kept while the table is unchanged: a list sorted again is instant. */
+    mutable std::optional<TextOrder> m_textOrder;
 };
 
 } // namespace kvartix

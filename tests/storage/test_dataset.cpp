@@ -3,9 +3,12 @@
 #include "storage/error.h"
 #include "storage/transaction.h"
 
+#include <QCollator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace kvartix;
 
@@ -27,6 +30,10 @@ private slots:
     void writesInPlace();
     void textsNumberRowsAsValueAt();
     void startReadsNoKeys();
+    void textOrderIsCollatorOrder_data();
+    void textOrderIsCollatorOrder();
+    void textOrderFollowsChanges_data();
+    void textOrderFollowsChanges();
 
 private:
     void fill(const QList<int> &keys);
@@ -254,6 +261,132 @@ void TestDataSet::startReadsNoKeys()
     QCOMPARE(data.recordCount(), 4);
     data.refresh();
     QCOMPARE(data.recNo(), 2);
+}
+
+void TestDataSet::textOrderIsCollatorOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Finnish") << "fi_FI";
+    QTest::newRow("Swedish") << "sv_SE";
+    QTest::newRow("German") << "de_DE";
+    QTest::newRow("English") << "en_US";
+    QTest::newRow("C") << "C";
+}
+
+void TestDataSet::textOrderIsCollatorOrder()
+{
+    // The database's order must be exactly what sorting the lines with QCollator gives, texts
+    // that compare equal keeping their row order.
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+
+    const QStringList names = {
+        "Åke",   "Ääni",   "Öljy",       "Zeta",      "zeta",          "ZETA",          "Ø",
+        "Æ",     "Ü",      "Y",          "Vesi",      "Wesi",          "vesi",          "Émile",
+        "Emile", "emile",  "Eemeli",     "A\u030Ake", "a\u0301\u0323", "a\u0323\u0301", "ß",
+        "ss",    "10",     "9",          "2",         "Tie 10",        "Tie 9",         "",
+        " ",     "-",      "A-B",        "AB",        "A B",           "a_b",           "@",
+        "a@b",   "Alku",   "Alku Oy",    "alku",      "\u00A0x",       "x\u200B",       "\u0131",
+        "I",     "\u4E2D", "\U0001F600", "Ab\tc",     "\r\n"};
+    // Stored as text, as a number, as nothing, or as bytes that are no valid UTF-8.
+    QVariantList seconds = {QString(), QVariant(), 10, 9, 2.5, "b", "B", "Å", "@", "\r\n"};
+    for (const char *bytes : {"\xE2\x82@", "\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xFF"})
+        seconds << QByteArray(bytes);
+    m_connection->execute(QStringLiteral("CREATE TABLE P (a VARCHAR, b)"));
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < 2 * names.size() * seconds.size(); ++i) {
+        // Every pair twice, in no order: equal lines must keep their row order.
+        const qsizetype pair = i * 7919 % (names.size() * seconds.size());
+        rows << QVariantList{names.at(pair % names.size()), seconds.at(pair / names.size())};
+    }
+    Transaction transaction(*m_connection);
+    m_connection->executeEach(QStringLiteral("insert into P values (:a, :b)"), int(rows.size()),
+                              [&](int i) {
+                                  return Bindings{{QStringLiteral("a"), rows.at(i).at(0)},
+                                                  {QStringLiteral("b"), rows.at(i).at(1)}};
+                              });
+    transaction.commit();
+    DataSet data(*m_connection, QStringLiteral("SELECT * FROM P"));
+    data.open();
+
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Also with more fields than an SQL function takes (a field may come twice).
+    const QStringList two{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList many = two + QStringList(130, QStringLiteral("b"));
+    for (const QStringList &fields : {two, many}) {
+        for (int column : {0, 1}) {
+            QStringList lines;
+            for (const QVariantList &texts : std::as_const(rows)) {
+                const auto text = [&](const QString &field) {
+                    return texts.at(field == QStringLiteral("a") ? 0 : 1).toString();
+                };
+                QString line = text(fields.at(column)) + u'@';
+                for (const QString &field : fields)
+                    line += text(field) + QStringLiteral("\r\n");
+                lines << line;
+            }
+            QList<qint64> expected;
+            for (qint64 key = 1; key <= rows.size(); ++key)
+                expected << key;
+            std::stable_sort(expected.begin(), expected.end(), [&](qint64 a, qint64 b) {
+                return collator.compare(lines.at(a - 1), lines.at(b - 1)) < 0;
+            });
+            QCOMPARE(data.keysInTextOrder(fields, column), expected);
+        }
+    }
+}
+
+void TestDataSet::textOrderFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("written on this connection, the data set not told") << "write";
+    QTest::newRow("written by another connection") << "other";
+    QTest::newRow("written and sorted in a transaction, then rolled back") << "rollback";
+    QTest::newRow("the schema changed") << "schema";
+    QTest::newRow("the locale changed") << "locale";
+}
+
+void TestDataSet::textOrderFollowsChanges()
+{
+    // A data set sorted again gives what a fresh one gives, whatever changed in between.
+    QFETCH(QString, change);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    const QString file = m_dir->filePath(QStringLiteral("shared.db"));
+    Connection mine(Locking::Normal);
+    mine.open(file, OpenMode::CreateIfMissing);
+    mine.execute(QStringLiteral("CREATE TABLE P (a VARCHAR, b VARCHAR)"));
+    mine.execute(QStringLiteral("INSERT INTO P VALUES ('Öljy', 'ö'), ('Aho', 'b'), "
+                                "('Zeta', 'z'), ('Åke', 'å'), ('Berg', 'a')"));
+    Connection other(Locking::Normal);
+    other.open(file, OpenMode::Existing);
+    DataSet data(mine, QStringLiteral("SELECT * FROM P"));
+    data.open();
+    const QStringList fields{QStringLiteral("a"), QStringLiteral("b")};
+    const QList<qint64> before{5, 2, 3, 4, 1}; // a, b, z, å, ö
+    QCOMPARE(data.keysInTextOrder(fields, 1), before);
+
+    const QString write = QStringLiteral("UPDATE P SET b = 'c' WHERE a = 'Öljy'");
+    if (change == QStringLiteral("write")) {
+        mine.execute(write);
+    } else if (change == QStringLiteral("other")) {
+        other.execute(write);
+    } else if (change == QStringLiteral("rollback")) {
+        Transaction transaction(mine);
+        mine.execute(write);
+        QCOMPARE(data.keysInTextOrder(fields, 1), (QList<qint64>{5, 2, 1, 3, 4}));
+    } else if (change == QStringLiteral("schema")) {
+        mine.execute(QStringLiteral("ALTER TABLE P RENAME COLUMN b TO old"));
+        mine.execute(QStringLiteral("ALTER TABLE P ADD COLUMN b VARCHAR DEFAULT 'x'"));
+    } else {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US"))); // å and ö before z
+    }
+    DataSet fresh(mine, QStringLiteral("SELECT * FROM P"));
+    fresh.open();
+    const QList<qint64> expected = fresh.keysInTextOrder(fields, 1);
+    QCOMPARE(expected != before, change != QStringLiteral("rollback"));
+    QCOMPARE(data.keysInTextOrder(fields, 1), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
