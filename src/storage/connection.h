@@ -83,6 +83,8 @@ private:
     friend class DataSet;
     friend class Transaction;
     friend void copyDatabase(const Connection &source, const QString &target);
+    friend QList<qint64> rowidsInLocaleOrder(Connection &connection, const QString &table,
+                                             const QStringList &columns, int first);
     void attach(DataSet *dataSet);
     void detach(DataSet *dataSet);
     sqlite3 *handle() const;

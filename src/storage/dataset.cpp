@@ -1,18 +1,11 @@
 #include "storage/dataset.h"
 
 #include "storage/error.h"
+#include "storage/localeorder.h"
 
-#include <QCollator>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QStringDecoder>
-#include <QVarLengthArray>
 
 #include <sqlite3.h>
-
-#ifdef KVARTIX_ICU_COLLATION
-#include <unicode/ucol.h>
-#endif
 
 #include <algorithm>
 
@@ -38,109 +31,6 @@ QString tableOf(const QString &statement)
 }
 
 const QString keyParameter = QStringLiteral("key");
-
-constexpr char localeCollation[] = "kvartix_locale";
-constexpr char sortLineFunction[] = "kvartix_sort_line";
-
-/**
- * The collator of one sort, with room to read the texts it compares without allocating. Where
- * QCollator is ICU's, ICU's collator set up as QCollator sets up its own compares the database's
- * UTF-8 texts as they are: the same result without decoding both texts at every comparison.
- */
-struct LocaleOrder
-{
-    QCollator collator;
-    QStringDecoder decoder{QStringDecoder::Utf8};
-    QVarLengthArray<QChar, 256> left;
-    QVarLengthArray<QChar, 256> right;
-    QByteArray line; // what sortLine builds each row's line in
-#ifdef KVARTIX_ICU_COLLATION
-    UCollator *icu = nullptr;
-#endif
-
-    LocaleOrder()
-    {
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(false);
-#ifdef KVARTIX_ICU_COLLATION
-        // QCollator compares UTF-16 units in the C locale, not with ICU.
-        const QLocale locale = collator.locale();
-        if (locale.language() == QLocale::C)
-            return;
-        UErrorCode status = U_ZERO_ERROR;
-        icu = ucol_open(locale.bcp47Name().replace(u'-', u'_').toLatin1().constData(), &status);
-        ucol_setAttribute(icu, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setAttribute(icu, UCOL_STRENGTH, UCOL_SECONDARY, &status); // case-insensitive
-        ucol_setAttribute(icu, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
-        ucol_setAttribute(icu, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-        if (U_FAILURE(status)) {
-            ucol_close(icu);
-            icu = nullptr;
-        }
-#endif
-    }
-    ~LocaleOrder()
-    {
-#ifdef KVARTIX_ICU_COLLATION
-        ucol_close(icu);
-#endif
-    }
-    LocaleOrder(const LocaleOrder &) = delete;
-    LocaleOrder &operator=(const LocaleOrder &) = delete;
-
-    QStringView read(QVarLengthArray<QChar, 256> &buffer, int length, const void *text)
-    {
-        buffer.resize(length); // UTF-16 never takes more units than UTF-8 takes bytes
-        decoder.resetState();
-        const QChar *end = decoder.appendToBuffer(
-            buffer.data(), QByteArrayView(static_cast<const char *>(text), length));
-        return QStringView(buffer.data(), end - buffer.data());
-    }
-};
-
-#ifdef KVARTIX_ICU_COLLATION
-/** UTF-8 that the decoder reads as ICU does: valid, and with no byte order mark to skip. */
-bool readsAlike(QByteArrayView text)
-{
-    return text.isValidUtf8() && !text.startsWith("\xEF\xBB\xBF");
-}
-#endif
-
-int compareInLocale(void *order, int lengthA, const void *a, int lengthB, const void *b)
-{
-    auto *locale = static_cast<LocaleOrder *>(order);
-#ifdef KVARTIX_ICU_COLLATION
-    const QByteArrayView textA(static_cast<const char *>(a), lengthA);
-    const QByteArrayView textB(static_cast<const char *>(b), lengthB);
-    // Never empty: the texts compared hold an "@" at least, so QCollator would not skip ICU.
-    if (locale->icu && readsAlike(textA) && readsAlike(textB)) {
-        UErrorCode status = U_ZERO_ERROR;
-        return ucol_strcollUTF8(locale->icu, textA.data(), lengthA, textB.data(), lengthB, &status);
-    }
-#endif
-    return locale->collator.compare(locale->read(locale->left, lengthA, a),
-                                    locale->read(locale->right, lengthB, b));
-}
-
-/**
- * The texts of its arguments as one line: the first, "@", then each of them followed by a line
- * break. Each reads as ifnull(CAST(x AS TEXT), '') reads; built here, the line costs half of
- * what SQL's string operators take.
- */
-void sortLine(sqlite3_context *context, int count, sqlite3_value **values)
-{
-    QByteArray &line = static_cast<LocaleOrder *>(sqlite3_user_data(context))->line;
-    line.resize(0);
-    for (int i = 0; i < count; ++i) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[i]));
-        if (!text && sqlite3_value_type(values[i]) != SQLITE_NULL) {
-            sqlite3_result_error_nomem(context);
-            return;
-        }
-        line.append(text, sqlite3_value_bytes(values[i])).append(i == 0 ? "@" : "\r\n");
-    }
-    sqlite3_result_text(context, line.constData(), int(line.size()), SQLITE_TRANSIENT);
-}
 
 } // namespace
 
@@ -416,43 +306,12 @@ QList<qint64> DataSet::keysInTextOrder(const QStringList &fields, int column) co
         return m_textOrder->keys;
     m_textOrder.reset();
 
-    LocaleOrder order; // the user's locale: with Finnish, Å, Ä and Ö follow Z
-    sqlite3 *db = m_connection.handle();
-    const auto registered = [db](int rc) {
-        if (rc != SQLITE_OK)
-            throw Error(QStringLiteral("Lajittelu ei onnistu: %1")
-                            .arg(QString::fromUtf8(sqlite3_errmsg(db))));
-    };
-    // Known to this one statement only: they live as long as the sort.
-    const auto forget = qScopeGuard([db] {
-        sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(db, sortLineFunction, -1, SQLITE_UTF8, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr);
-    });
-    registered(sqlite3_create_collation_v2(db, localeCollation, SQLITE_UTF8, &order,
-                                           compareInLocale, nullptr));
-    QString line;
-    if (fields.size() < sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, -1)) {
-        registered(sqlite3_create_function_v2(db, sortLineFunction, -1,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, &order, sortLine,
-                                              nullptr, nullptr, nullptr));
-        QStringList arguments{quotedName(fields.at(column))};
-        for (const QString &field : fields) {
-            columnIndex(field);
-            arguments << quotedName(field);
-        }
-        line = QLatin1String(sortLineFunction) + u'(' + arguments.join(u',') + u')';
-    } else {
-        // More fields than a function takes: the same line with SQL's string operators.
-        QStringList parts{textOf(fields.at(column)), QStringLiteral("'@'")};
-        for (const QString &field : fields)
-            parts << textOf(field) << QStringLiteral("char(13, 10)");
-        line = parts.join(QStringLiteral(" || "));
+    QStringList columns;
+    for (const QString &field : fields) {
+        columnIndex(field);
+        columns << quotedName(field);
     }
-    // The row id last: rows that compare equal keep their order.
-    QList<qint64> keys =
-        m_connection.integers(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2 COLLATE %3, rowid")
-                                  .arg(quotedName(m_table), line, QLatin1String(localeCollation)));
+    QList<qint64> keys = rowidsInLocaleOrder(m_connection, quotedName(m_table), columns, column);
     if (keep)
         m_textOrder = TextOrder{fields, column, QLocale(), stamp, keys};
     return keys;
