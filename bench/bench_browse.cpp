@@ -1,6 +1,8 @@
 // Browsing a period of 1,000 to 100,000 invoices: a step of the navigator to the next and the
 // last invoice, the invoice pick list of "Etsi lasku" filled (and sorted by name) and
 // cancelled, and the invoice list of "Poista lasku" shown on the current invoice and cancelled.
+// "Poista lasku" asks for the access password first; checking it is slow on purpose (a key
+// derivation of 100,000 rounds, about 0.2 s), the same at every size, and most of that figure.
 #include "benchoffice.h"
 #include "floorratio.h"
 
