@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <system_error>
+
 #if KVARTIX_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -42,7 +44,11 @@ void applyStyle(QApplication &app)
 FontConfigurationReader::FontConfigurationReader()
 {
 #if KVARTIX_HAVE_FONTCONFIG
-    m_thread = std::thread([] { FcInit(); });
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: Qt reads the configuration itself when it first needs it.
+    }
 #endif
 }
 
