@@ -4,12 +4,16 @@
 #include "output/outputcommands.h"
 #include "output/printlanguage.h"
 #include "output/reportrenderer.h"
+#include "output/tformsetup.h"
 #include "storage/schema.h"
+#include "support/modalscript.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QtTest>
 
 namespace kvartix::test {
 
@@ -245,6 +249,17 @@ void OutputOffice::changeInvoice(const std::function<void(Lasku &)> &change)
 QString OutputOffice::pdfPath(const QString &fileName) const
 {
     return QDir(ws.companyPdfFolder).filePath(fileName);
+}
+
+void chooseLanguage(OutputOffice &office, bool english)
+{
+    ModalScript script;
+    script.expect(u"language"_s, [english](QDialog &dialog) {
+        qobject_cast<TformSetup *>(&dialog)->cbEnglish->setChecked(english);
+        return pressButton(dialog, u"Hyväksy"_s);
+    });
+    office.commands->menuLanguageClick();
+    QVERIFY2(script.ok(), script.report());
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -95,6 +95,9 @@ public:
     QString pdfPath(const QString &fileName) const;
 };
 
+/** Ticks or clears "Englanti" in the print language dialog, through the modal seam. */
+void chooseLanguage(OutputOffice &office, bool english);
+
 /** Writes `bytes` to `path` whole; false when it could not. */
 bool writeFile(const QString &path, const QByteArray &bytes);
 

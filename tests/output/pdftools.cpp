@@ -48,6 +48,11 @@ QStringList pdfPageTexts(const QString &pdf)
     return pages;
 }
 
+QString pdfText(const QString &pdf)
+{
+    return pdfPageTexts(pdf).join(u' ').simplified();
+}
+
 QList<PdfWord> pdfWords(const QString &pdf)
 {
     const QString html = QString::fromUtf8(runTool(

@@ -17,6 +17,8 @@ QByteArray runTool(const QString &program, const QStringList &arguments, QString
 
 /** The PDF's text, page by page (pdftotext, raw order). */
 QStringList pdfPageTexts(const QString &pdf);
+/** The PDF's whole text on one line, its blanks simplified. */
+QString pdfText(const QString &pdf);
 
 /** One word of the PDF's text with its box in millimetres from the paper's top-left corner. */
 struct PdfWord

@@ -36,28 +36,10 @@ const QString ready = u"Valmis!\rAvataanko tulostuskansio?"_s;
 
 using Command = void (OutputCommands::*)();
 
-/** Ticks or clears "Englanti" in the language dialog. */
-void chooseLanguage(OutputOffice &office, bool english)
-{
-    ModalScript script;
-    script.expect(u"language"_s, [english](QDialog &dialog) {
-        auto *form = qobject_cast<TformSetup *>(&dialog);
-        form->cbEnglish->setChecked(english);
-        return pressButton(dialog, u"Hyväksy"_s);
-    });
-    office.commands->menuLanguageClick();
-    QVERIFY2(script.ok(), script.report());
-}
-
 QString rowsTextOf(const OutputOffice &office)
 {
     const Lasku lasku = office.invoice();
     return getPrintData(lasku.gridRows(), lasku.nextRivi());
-}
-
-QString pdfText(const QString &pdf)
-{
-    return pdfPageTexts(pdf).join(u' ').simplified();
 }
 
 } // namespace

@@ -37,17 +37,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-void chooseLanguage(OutputOffice &office, bool english)
-{
-    ModalScript script;
-    script.expect(u"language"_s, [english](QDialog &dialog) {
-        qobject_cast<TformSetup *>(&dialog)->cbEnglish->setChecked(english);
-        return pressButton(dialog, u"Hyväksy"_s);
-    });
-    office.commands->menuLanguageClick();
-    QVERIFY2(script.ok(), script.report());
-}
-
 /** The text dialog as the next step: checks it with `check`, then presses `button`. */
 void expectTexts(ModalScript &script, const QString &button,
                  const std::function<void(TformTextInput &)> &check)

@@ -44,24 +44,10 @@ struct ReminderOffice
 
     qint64 laskuID() const { return office.ws.loadedLaskuID; }
     QDate lastReminder() { return lastReminderDate(office.ws.laskuFDConnection, laskuID()); }
-    void chooseEnglish()
-    {
-        ModalScript script;
-        script.expect(u"language"_s, [](QDialog &dialog) {
-            qobject_cast<TformSetup *>(&dialog)->cbEnglish->setChecked(true);
-            return pressButton(dialog, u"Hyväksy"_s);
-        });
-        office.commands->menuLanguageClick();
-    }
 
     OutputOffice office;
     ReminderCommands reminders{office.ws, *office.commands};
 };
-
-QString pdfText(const QString &pdf)
-{
-    return pdfPageTexts(pdf).join(u' ').simplified();
-}
 
 } // namespace
 
@@ -108,7 +94,7 @@ void TestReminderOutput::pdfReadBack()
     QFETCH(QStringList, texts);
     ReminderOffice r;
     if (english)
-        r.chooseEnglish();
+        chooseLanguage(r.office, true);
     QVERIFY(!r.lastReminder().isValid());
 
     ModalScript script;
