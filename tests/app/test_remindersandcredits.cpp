@@ -28,6 +28,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ready = u"Valmis!\rAvataanko tulostuskansio?"_s;
+const QString creditQuestion = u"Tehdäänkö laskusta 18001 hyvityslasku?\rHyvityslasku saa numeron "
+                               u"18002, ja lasku 18001 merkitään hyvitetyksi."_s;
 
 } // namespace
 
@@ -133,10 +135,7 @@ void TestRemindersAndCredits::creditNoteCancelled()
 {
     start();
     ModalScript script;
-    script.expectMessage(u"Vahvista"_s,
-                         u"Tehdäänkö laskusta 18001 hyvityslasku?\rHyvityslasku saa numeron "
-                         u"18002, ja lasku 18001 merkitään hyvitetyksi."_s,
-                         u"Peruuta"_s);
+    script.expectMessage(u"Vahvista"_s, creditQuestion, u"Peruuta"_s);
     runMenu(*m_window, u"Lasku"_s, u"Hyvityslasku"_s);
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(LaskuStore(ws().laskuFDConnection).loadListHeaders().size(), 1);
@@ -148,10 +147,7 @@ void TestRemindersAndCredits::creditNoteMadeAndPrinted()
 {
     start();
     ModalScript script;
-    script.expectMessage(u"Vahvista"_s,
-                         u"Tehdäänkö laskusta 18001 hyvityslasku?\rHyvityslasku saa numeron "
-                         u"18002, ja lasku 18001 merkitään hyvitetyksi."_s,
-                         u"Tee hyvityslasku"_s);
+    script.expectMessage(u"Vahvista"_s, creditQuestion, u"Tee hyvityslasku"_s);
     runMenu(*m_window, u"Lasku"_s, u"Hyvityslasku"_s);
     QVERIFY2(script.ok(), script.report());
 
@@ -202,10 +198,7 @@ void TestRemindersAndCredits::creditNoteEditedSavesWithoutBarcodeMessage()
 {
     start();
     ModalScript script;
-    script.expectMessage(u"Vahvista"_s,
-                         u"Tehdäänkö laskusta 18001 hyvityslasku?\rHyvityslasku saa numeron "
-                         u"18002, ja lasku 18001 merkitään hyvitetyksi."_s,
-                         u"Tee hyvityslasku"_s);
+    script.expectMessage(u"Vahvista"_s, creditQuestion, u"Tee hyvityslasku"_s);
     runMenu(*m_window, u"Lasku"_s, u"Hyvityslasku"_s);
     // Saved again after an edit: a negative total has no barcode, and that is said nowhere.
     m_window->invoicePage().buttonMuokkaaLaskua->click();
