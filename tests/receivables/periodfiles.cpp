@@ -95,6 +95,11 @@ QStringList paymentsOf(const QString &path)
         return {};
     Connection period(Locking::Normal);
     period.open(path, OpenMode::ReadOnly);
+    return paymentsIn(period);
+}
+
+QStringList paymentsIn(Connection &period)
+{
     QStringList lines;
     for (const QVariantList &row :
          period

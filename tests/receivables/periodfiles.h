@@ -6,6 +6,10 @@
 
 #include <utility>
 
+namespace kvartix {
+class Connection;
+}
+
 namespace kvartix::test {
 
 /** An invoice as the receivables tests need it; the other columns get fixed values. */
@@ -30,9 +34,11 @@ void addTestPayment(const QString &path, qint64 laskuID, qint64 cents, const QSt
 /** The file's schema version and whether it has table `Suoritus`. */
 int schemaVersionOf(const QString &path);
 bool hasSuoritusTable(const QString &path);
-/** `Status` of one invoice, and the payments as "LaskuID:cents:archive id:yyyy-MM-dd". */
+/** `Status` of one invoice, and the payments (of a file or an open period) as
+ * "LaskuID:cents:archive id:yyyy-MM-dd". */
 qint64 statusOf(const QString &path, qint64 laskuID);
 QStringList paymentsOf(const QString &path);
+QStringList paymentsIn(Connection &period);
 
 /** A credit of a camt.054 notification: one transaction, or a batch when `batch` is given. */
 struct CamtEntry

@@ -151,19 +151,7 @@ void TestReceivableCommands::cleanup()
 
 QStringList TestReceivableCommands::currentPayments()
 {
-    QStringList lines;
-    for (const QVariantList &row :
-         window()
-             .workspace()
-             .laskuFDConnection
-             .query(QStringLiteral("SELECT LaskuID, Summa, Arkistointitunnus, PVM FROM Suoritus "
-                                   "ORDER BY SuoritusID"))
-             .rows)
-        lines << QStringLiteral("%1:%2:%3:%4")
-                     .arg(row[0].toLongLong())
-                     .arg(row[1].toLongLong())
-                     .arg(row[2].toString(), row[3].toString());
-    return lines;
+    return paymentsIn(window().workspace().laskuFDConnection);
 }
 
 void TestReceivableCommands::listsOpenInvoicesOfEveryPeriod()
