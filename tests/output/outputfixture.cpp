@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QtTest>
 
 namespace kvartix::test {
@@ -249,6 +251,21 @@ void OutputOffice::changeInvoice(const std::function<void(Lasku &)> &change)
 QString OutputOffice::pdfPath(const QString &fileName) const
 {
     return QDir(ws.companyPdfFolder).filePath(fileName);
+}
+
+void expectPrintToFile(ModalScript &script, const QString &path, bool confirmed)
+{
+    script.expect(u"print dialog"_s, [&script, path, confirmed](QDialog &dialog) {
+        auto *print = qobject_cast<QPrintDialog *>(&dialog);
+        if (!print) {
+            script.fail(describe(dialog));
+            return int(QDialog::Rejected);
+        }
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(path);
+        print->done(confirmed ? QDialog::Accepted : QDialog::Rejected);
+        return print->result();
+    });
 }
 
 void chooseLanguage(OutputOffice &office, bool english)

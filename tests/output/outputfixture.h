@@ -21,6 +21,8 @@ class OutputCommands;
 
 namespace kvartix::test {
 
+class ModalScript;
+
 /** A company record with every printed field filled with a value found nowhere else. */
 QHash<QString, QString> sampleCompany();
 /** An invoice record of that company, likewise; its barcode is a valid version-4 one. */
@@ -94,6 +96,12 @@ public:
 
     QString pdfPath(const QString &fileName) const;
 };
+
+/**
+ * Expects the print dialog next: the printer the user picks is the PDF file `path`, and the
+ * dialog is confirmed or cancelled.
+ */
+void expectPrintToFile(ModalScript &script, const QString &path, bool confirmed);
 
 /** Ticks or clears "Englanti" in the print language dialog, through the modal seam. */
 void chooseLanguage(OutputOffice &office, bool english);

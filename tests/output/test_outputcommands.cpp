@@ -422,18 +422,7 @@ void TestOutputCommands::printGoesThroughPrintDialog()
     OutputOffice office;
     const QString printed = office.office.path(u"tuloste.pdf"_s);
     ModalScript script;
-    script.expect(u"print dialog"_s, [&](QDialog &dialog) {
-        auto *print = qobject_cast<QPrintDialog *>(&dialog);
-        if (!print) {
-            script.fail(describe(dialog));
-            return int(QDialog::Rejected);
-        }
-        // The printer the user would pick: here a file.
-        print->printer()->setOutputFormat(QPrinter::PdfFormat);
-        print->printer()->setOutputFileName(printed);
-        print->done(confirmed ? QDialog::Accepted : QDialog::Rejected);
-        return print->result();
-    });
+    expectPrintToFile(script, printed, confirmed);
     (office.commands.get()->*command)();
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(office.office.storedTulostus(1), rowsTextOf(office));

@@ -239,17 +239,7 @@ void TestReminderOutput::printRecordsOnlyWhenPrinted()
     ReminderOffice r;
     const QString printed = r.office.office.path(u"tuloste.pdf"_s);
     ModalScript script;
-    script.expect(u"print dialog"_s, [&](QDialog &dialog) {
-        auto *print = qobject_cast<QPrintDialog *>(&dialog);
-        if (!print) {
-            script.fail(describe(dialog));
-            return int(QDialog::Rejected);
-        }
-        print->printer()->setOutputFormat(QPrinter::PdfFormat);
-        print->printer()->setOutputFileName(printed);
-        print->done(confirmed ? QDialog::Accepted : QDialog::Rejected);
-        return print->result();
-    });
+    expectPrintToFile(script, printed, confirmed);
     r.reminders.menuMuistutusClick(ReminderOutput::Print);
     QVERIFY2(script.ok(), script.report());
     QCOMPARE(QFileInfo::exists(printed), confirmed);
