@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QStyle>
+#include <QIcon>
+#include <QImageReader>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <system_error>
 
@@ -27,9 +30,43 @@ void substituteFonts()
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
 
+/**
+ * Fusion, with the picture of the menu bar's overflow button read by the built-in PNG reader.
+ * Fusion reads it with the format left to be guessed, and guessing loads every image plugin
+ * and their libraries first: a millisecond or more of every start, for a picture that every
+ * main window asks for and a user seldom sees.
+ */
+class ProgramStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        const Qt::LayoutDirection direction =
+            option ? option->direction
+                   : (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection());
+        if (which != SP_ToolBarHorizontalExtensionButton || direction != Qt::LeftToRight)
+            return QProxyStyle::standardIcon(which, option, widget);
+        QIcon icon;
+        for (const int size : {8, 16, 32}) {
+            QImageReader reader(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
+                    .arg(size),
+                "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage picture = reader.read();
+            if (!picture.isNull())
+                icon.addPixmap(QPixmap::fromImage(picture));
+        }
+        return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
+    }
+};
+
 void applyStyle(QApplication &app)
 {
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    if (QStyle *style = createProgramStyle()) {
         app.setStyle(style);
         QPalette palette = style->standardPalette();
         palette.setColor(QPalette::Window, QColor(0xec, 0xe9, 0xd8));
@@ -40,6 +77,12 @@ void applyStyle(QApplication &app)
 }
 
 } // namespace
+
+QStyle *createProgramStyle()
+{
+    QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    return fusion ? new ProgramStyle(fusion) : nullptr;
+}
 
 FontConfigurationReader::FontConfigurationReader()
 {

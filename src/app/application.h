@@ -3,6 +3,7 @@
 #include <thread>
 
 class QApplication;
+class QStyle;
 
 namespace kvartix {
 
@@ -24,6 +25,9 @@ public:
 private:
     std::thread m_thread;
 };
+
+/** The program's style: Fusion, whose menu bar costs the start no image plugins. */
+QStyle *createProgramStyle();
 
 /** The program's names, Qt's Finnish texts, its fonts and its style, set on the application. */
 void prepareApplication(QApplication &app);

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "app/application.h"
 #include "app/tformmain.h"
 #include "app/translations.h"
 #include "invoice/invoiceeditor.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -39,6 +41,7 @@ private slots:
     void functionKeysActOnlyInTheirState();
     void shiftKeysBrowseInvoices();
     void qtDialogsSpeakFinnish();
+    void menuBarOverflowShowsFusionsPicture();
 };
 
 void TestMainWindow::menuStructure()
@@ -320,6 +323,20 @@ void TestMainWindow::qtDialogsSpeakFinnish()
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text();
     QVERIFY2(!cancel.isEmpty() && !cancel.contains(QStringLiteral("Cancel")), qPrintable(cancel));
+}
+
+void TestMainWindow::menuBarOverflowShowsFusionsPicture()
+{
+    // The program's style reads this picture itself, sparing the start the image plugins.
+    const std::unique_ptr<QStyle> program(createProgramStyle());
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(program && fusion);
+    const QIcon ours = program->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    const QIcon fusions = fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QVERIFY(!fusions.availableSizes().isEmpty());
+    QCOMPARE(ours.availableSizes(), fusions.availableSizes());
+    for (const QSize &size : fusions.availableSizes())
+        QCOMPARE(ours.pixmap(size).toImage(), fusions.pixmap(size).toImage());
 }
 
 QTEST_MAIN(TestMainWindow)
