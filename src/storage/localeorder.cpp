@@ -32,7 +32,8 @@ struct LocaleOrder
     QStringDecoder decoder{QStringDecoder::Utf8};
     QVarLengthArray<QChar, 256> left;
     QVarLengthArray<QChar, 256> right;
-    QByteArray line; // what sortLine builds each row's line in
+    QByteArray line;          // what sortLine builds each row's line in
+    bool markedLines = false; // each line begins with whether ICU reads it (see sortLine)
 #ifdef KVARTIX_ICU_COLLATION
     UCollator *icu = nullptr;
 #endif
@@ -85,31 +86,43 @@ bool readsAlike(QByteArrayView text)
 }
 #endif
 
+// The first byte of a line that sortLine builds: whether ICU reads the rest as QCollator does.
+constexpr char icuReadsLine = 'I';
+constexpr char onlyQtReadsLine = 'Q';
+
 int compareInLocale(void *order, int lengthA, const void *a, int lengthB, const void *b)
 {
     auto *locale = static_cast<LocaleOrder *>(order);
+    const QByteArrayView lineA(static_cast<const char *>(a), lengthA);
+    const QByteArrayView lineB(static_cast<const char *>(b), lengthB);
+    const QByteArrayView textA = locale->markedLines ? lineA.sliced(1) : lineA;
+    const QByteArrayView textB = locale->markedLines ? lineB.sliced(1) : lineB;
 #ifdef KVARTIX_ICU_COLLATION
-    const QByteArrayView textA(static_cast<const char *>(a), lengthA);
-    const QByteArrayView textB(static_cast<const char *>(b), lengthB);
+    // A marked line was looked at once, not twice at every comparison.
+    const bool icuReadsBoth = locale->markedLines
+                                  ? lineA.front() == icuReadsLine && lineB.front() == icuReadsLine
+                                  : readsAlike(textA) && readsAlike(textB);
     // Never empty: the texts compared hold an "@" at least, so QCollator would not skip ICU.
-    if (locale->icu && readsAlike(textA) && readsAlike(textB)) {
+    if (locale->icu && icuReadsBoth) {
         UErrorCode status = U_ZERO_ERROR;
-        return ucol_strcollUTF8(locale->icu, textA.data(), lengthA, textB.data(), lengthB, &status);
+        return ucol_strcollUTF8(locale->icu, textA.data(), int(textA.size()), textB.data(),
+                                int(textB.size()), &status);
     }
 #endif
-    return locale->collator.compare(locale->read(locale->left, lengthA, a),
-                                    locale->read(locale->right, lengthB, b));
+    return locale->collator.compare(locale->read(locale->left, int(textA.size()), textA.data()),
+                                    locale->read(locale->right, int(textB.size()), textB.data()));
 }
 
 /**
  * The texts of its arguments as one line: the first, "@", then each of them followed by a line
  * break. Each reads as ifnull(CAST(x AS TEXT), '') reads; built here, the line costs half of
- * what SQL's string operators take.
+ * what SQL's string operators take. The line begins with a byte that tells compareInLocale
+ * whether ICU reads it as QCollator does.
  */
 void sortLine(sqlite3_context *context, int count, sqlite3_value **values)
 {
     QByteArray &line = static_cast<LocaleOrder *>(sqlite3_user_data(context))->line;
-    line.resize(0);
+    line.resize(1);
     for (int i = 0; i < count; ++i) {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[i]));
         if (!text && sqlite3_value_type(values[i]) != SQLITE_NULL) {
@@ -118,6 +131,11 @@ void sortLine(sqlite3_context *context, int count, sqlite3_value **values)
         }
         line.append(text, sqlite3_value_bytes(values[i])).append(i == 0 ? "@" : "\r\n");
     }
+#ifdef KVARTIX_ICU_COLLATION
+    line[0] = readsAlike(QByteArrayView(line).sliced(1)) ? icuReadsLine : onlyQtReadsLine;
+#else
+    line[0] = onlyQtReadsLine;
+#endif
     sqlite3_result_text(context, line.constData(), int(line.size()), SQLITE_TRANSIENT);
 }
 
@@ -154,6 +172,7 @@ QList<qint64> rowidsInLocaleOrder(Connection &connection, const QString &table,
                                               nullptr, nullptr, nullptr));
         line = QLatin1String(sortLineFunction) + u'(' + columns.at(first) + u',' +
                columns.join(u',') + u')';
+        order.markedLines = true;
     } else {
         // More fields than a function takes: the same line with SQL's string operators.
         QStringList parts{textOf(columns.at(first)), QStringLiteral("'@'")};
