@@ -103,7 +103,7 @@ void BM_MakeViivakoodi(benchmark::State &state)
     const QString account = QStringLiteral("FI35 1234 5678 9012 34");
     const QString sum = QStringLiteral("1234,50");
     const QString reference = calcViitenumero(QStringLiteral("18001")).reference;
-    // Written in whatever locale runs the benchmark, so that it is always readable.
+    // Written in the locale that main() sets, which reads it back.
     const QString dueDate = formatShortDate(QDate(2024, 1, 31));
     for (auto _ : state) {
         BankBarcode barcode = makeViivakoodi(account, sum, reference, dueDate);
@@ -128,6 +128,11 @@ BENCHMARK(BM_CalcViitenumero)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    // Dates are read in the user's locale, as in the program: a Finnish one. In the C locale a
+    // short date has a two-digit year, read as 19xx, and the barcode refuses it.
+    qputenv("LANG", "fi_FI.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_TIME");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
