@@ -42,7 +42,8 @@ void BM_DecodeRivit(benchmark::State &state)
         DecodedRows decoded = decodeRivit(data);
         benchmark::DoNotOptimize(decoded);
     }
-    if (decodeRivit(data).nextRivi != 26)
+    // The 25 rows and the empty group that closes every stored form.
+    if (decodeRivit(data).rows.size() != 26)
         state.SkipWithError("the rows did not come back");
 }
 BENCHMARK(BM_DecodeRivit)->Unit(benchmark::kMicrosecond);
