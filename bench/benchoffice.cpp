@@ -78,7 +78,9 @@ double peakMemoryMiB()
 
 void useOffscreenPlatform()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The tests' desktop screen: on Qt's default 800-pixel screen the main window would be
+    // narrowed below its design width, and measured smaller than a user sees it.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KVARTIX_BENCH_SCREEN);
     qputenv("LANG", "fi_FI.UTF-8");
 }
 
