@@ -241,6 +241,7 @@ int InvoiceCommands::selectLasku()
     m_formSelect->LastCol = 4;
     m_formSelect->slColNames = {QStringLiteral("Laskunumero"), QStringLiteral("Päivä"),
                                 QStringLiteral("Nimi")};
+    // The period file's index LaskuHaku holds these fields: sorting by them reads only it.
     m_formSelect->slSelNames = {QStringLiteral("Laskunumero"), QStringLiteral("LaskuPVM"),
                                 QStringLiteral("LaskuNimiA")};
     m_formSelect->dbQuery = &m_ws.laskuFDQuery;

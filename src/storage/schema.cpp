@@ -154,6 +154,12 @@ void createLaskunumeroIndex(Connection &connection)
     connection.execute(QStringLiteral("CREATE INDEX LaskuLaskunumero ON Lasku (Laskunumero)"));
 }
 
+void createLaskuHakuIndex(Connection &connection)
+{
+    connection.execute(
+        QStringLiteral("CREATE INDEX LaskuHaku ON Lasku (Laskunumero, LaskuPVM, LaskuNimiA)"));
+}
+
 void createVerkkolaskuosoiteTable(Connection &connection)
 {
     connection.execute(QStringLiteral("CREATE TABLE Verkkolaskuosoite ("

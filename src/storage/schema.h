@@ -30,6 +30,12 @@ void createMuistutusTable(Connection &connection);
  * every invoice (period files of version 4 on).
  */
 void createLaskunumeroIndex(Connection &connection);
+/**
+ * The index of `Lasku` by the fields of the invoice pick list ("Etsi lasku": number, date and
+ * name), so that sorting the list reads this index instead of every invoice with its rows
+ * (period files of version 5 on). A field added to that list belongs here too.
+ */
+void createLaskuHakuIndex(Connection &connection);
 
 // Company database, version 2: the customers' e-invoice addresses, by `AsiakasID`.
 void createVerkkolaskuosoiteTable(Connection &connection);

@@ -34,7 +34,8 @@ constexpr Migration companyMigrations[] = {{1, tablesAsTheyStand},
 constexpr Migration periodMigrations[] = {{1, tablesAsTheyStand},
                                           {2, createSuoritusTable},
                                           {3, createMuistutusTable},
-                                          {4, createLaskunumeroIndex}};
+                                          {4, createLaskunumeroIndex},
+                                          {5, createLaskuHakuIndex}};
 
 std::span<const Migration> migrationsOf(DatabaseKind kind)
 {

@@ -13,13 +13,15 @@ void writePeriodFile(const QString &path, const QList<TestInvoice> &invoices, in
         Connection period(Locking::Normal);
         createKausiDatabase(period, path);
         // The tables that came with later versions go, as a file of `version` never had them.
+        if (version < 5)
+            period.execute(QStringLiteral("DROP INDEX LaskuHaku"));
         if (version < 4)
             period.execute(QStringLiteral("DROP INDEX LaskuLaskunumero"));
         if (version < 3)
             period.execute(QStringLiteral("DROP TABLE Muistutus"));
         if (version < 2)
             period.execute(QStringLiteral("DROP TABLE Suoritus"));
-        if (version < 4)
+        if (version < 5)
             period.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
     }
     addTestInvoices(path, invoices);

@@ -58,6 +58,8 @@ void makeOldPeriodFile(const QString &path, int version)
     }
     if (version >= 3)
         createMuistutusTable(old);
+    if (version >= 4)
+        createLaskunumeroIndex(old);
     old.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
@@ -90,6 +92,7 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable_data()
     QTest::newRow("version 1") << 1;
     QTest::newRow("version 2") << 2;
     QTest::newRow("version 3") << 3;
+    QTest::newRow("version 4") << 4;
 }
 
 void TestPeriodMigration::oldFileGetsThePaymentsTable()
@@ -113,7 +116,7 @@ void TestPeriodMigration::oldFileGetsThePaymentsTable()
     Connection connection(Locking::Exclusive);
     openDatabase(connection, DatabaseKind::Period, copy);
     const int current = currentSchemaVersion(DatabaseKind::Period);
-    QCOMPARE(current, 4);
+    QCOMPARE(current, 5);
     QCOMPARE(userVersion(connection), current);
     QCOMPARE(invoicesOf(connection), invoicesBefore);
     QCOMPARE(paymentsOf(connection), paymentsBefore);

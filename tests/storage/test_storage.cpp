@@ -444,9 +444,9 @@ void TestStorage::schemaVersions_data()
     QTest::newRow("company database") << int(DatabaseKind::Company) << 2
                                       << QStringList{QStringLiteral("TABLE Verkkolaskuosoite")};
     QTest::newRow("period database")
-        << int(DatabaseKind::Period) << 4
+        << int(DatabaseKind::Period) << 5
         << QStringList{QStringLiteral("TABLE Suoritus"), QStringLiteral("TABLE Muistutus"),
-                       QStringLiteral("INDEX LaskuLaskunumero")};
+                       QStringLiteral("INDEX LaskuLaskunumero"), QStringLiteral("INDEX LaskuHaku")};
 }
 
 void TestStorage::schemaVersions()
