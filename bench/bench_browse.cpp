@@ -103,7 +103,7 @@ void BM_BrowseFindListSorted(benchmark::State &state)
     // The first sort after the table is read again (fresh_sort_ms), against the same read with
     // the keys taken in row order (floor_ms). A floor for any order the database sorts, measured
     // once by hand: the same lines sorted by their bytes instead of the locale's collation took
-    // 90 ms of the sort's 170 at 100,000 invoices.
+    // 64 ms of the sort's 89 at 100,000 invoices.
     Office office(int(state.range(0)));
     std::unique_ptr<Connection> connection = office.openFloorCopy();
     DataSet invoices(*connection, QStringLiteral("SELECT * FROM Lasku"));
