@@ -7,8 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 failed=0
+ran=0
 for bench in build/bench/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
+  ran=$((ran + 1))
   log=$(mktemp)
   if ! "$bench" --benchmark_min_time=0.001 >"$log" 2>&1 || grep -q "ERROR OCCURRED" "$log"; then
     echo "$(basename "$bench") failed:"
@@ -19,4 +21,8 @@ for bench in build/bench/bench_*; do
   fi
   rm -f "$log"
 done
+if [ "$ran" -eq 0 ]; then
+  echo "no benchmark found in build/bench/"
+  exit 1
+fi
 exit "$failed"
