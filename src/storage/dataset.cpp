@@ -290,8 +290,7 @@ QList<qint64> DataSet::keyList() const
 QString DataSet::textOf(const QString &field) const
 {
     columnIndex(field);
-    // Integers read as their digits and NULL as nothing, as QVariant::toString() reads them.
-    return QStringLiteral("ifnull(CAST(%1 AS TEXT), '')").arg(quotedName(field));
+    return kvartix::textOf(quotedName(field));
 }
 
 QList<qint64> DataSet::keysInTextOrder(const QStringList &fields, int column) const

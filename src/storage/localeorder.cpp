@@ -139,13 +139,12 @@ void sortLine(sqlite3_context *context, int count, sqlite3_value **values)
     sqlite3_result_text(context, line.constData(), int(line.size()), SQLITE_TRANSIENT);
 }
 
-/** A quoted column's value as text, as QVariant::toString() reads it; NULL as nothing. */
+} // namespace
+
 QString textOf(const QString &column)
 {
     return QStringLiteral("ifnull(CAST(%1 AS TEXT), '')").arg(column);
 }
-
-} // namespace
 
 QList<qint64> rowidsInLocaleOrder(Connection &connection, const QString &table,
                                   const QStringList &columns, int first)
