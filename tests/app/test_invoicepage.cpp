@@ -3,12 +3,14 @@
 #include "app/tformmain.h"
 #include "invoice/invoiceeditor.h"
 #include "invoice/invoicepage.h"
+#include "invoice/rowgriddelegate.h"
 #include "storage/error.h"
 #include "support/modalscript.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -36,6 +38,7 @@ private slots:
     void clickOnInvoiceDataComputesTheDueDate();
     void barcodeOfTheShownInvoice();
     void productGoesBelowTheLastRowInUse();
+    void cellsLookAsTheStyleDrawsThem();
 
 private:
     std::unique_ptr<Desktop> m_desktop;
@@ -43,6 +46,28 @@ private:
     InvoicePage *page() { return &m_window->invoicePage(); }
     InvoiceEditor *editor() { return &m_window->editor(); }
 };
+
+namespace {
+
+/** The grid's cells drawn by the style alone. */
+class StyleDrawnCells : public RowGridDelegate
+{
+public:
+    using RowGridDelegate::RowGridDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, QColor(Qt::white));
+        if (index.data(Qt::DisplayRole).toString().isEmpty())
+            return;
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        plain.backgroundBrush = Qt::NoBrush;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+
+} // namespace
 
 void TestInvoicePage::init()
 {
@@ -333,6 +358,37 @@ void TestInvoicePage::productGoesBelowTheLastRowInUse()
     QCOMPARE(editor()->nextRivi, before);
     for (int row = 0; row < 25; ++row)
         QVERIFY(grid->item(row, 1)->text() != QStringLiteral("K2"));
+}
+
+void TestInvoicePage::cellsLookAsTheStyleDrawsThem()
+{
+    // Left and right alignment, text that wraps onto a second line, and a word too long for its
+    // cell, which would spill over its right-aligned neighbour.
+    QTableWidget *grid = page()->sgLasku;
+    const struct
+    {
+        int row, column;
+        const char *text;
+    } cells[] = {{0, 2, "Tuote"},
+                 {1, 2, "Äyskäri ja hyvin pitkä tuotteen nimi kahdelle riville"},
+                 {2, 4, "kpl"},
+                 {2, 8, "1 234,50"},
+                 {2, 9, "Pitkäsanaisuusennätystavoittelijattaretkin"},
+                 {3, 7, "-24,80"}};
+    {
+        const QSignalBlocker asTyped(grid); // the editor would compute columns 7 to 9 again
+        for (const auto &cell : cells)
+            grid->item(cell.row, cell.column)->setText(QString::fromUtf8(cell.text));
+    }
+    page()->buttonUusiLasku->setFocus();
+
+    const QImage ours = grid->viewport()->grab().toImage();
+    QAbstractItemDelegate *kept = grid->itemDelegate();
+    StyleDrawnCells styles(7, true);
+    grid->setItemDelegate(&styles);
+    const QImage theirs = grid->viewport()->grab().toImage();
+    grid->setItemDelegate(kept);
+    QCOMPARE(ours, theirs);
 }
 
 QTEST_MAIN(TestInvoicePage)
