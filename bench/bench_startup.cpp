@@ -11,6 +11,7 @@
 #include "invoice/invoiceeditor.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
@@ -50,6 +51,20 @@ int runBareWindow(bool text)
 }
 
 /**
+ * Whether an image format plugin has been loaded. The start shows no picture that needs one, and
+ * loading them (with their libraries) cost it milliseconds. Known on Linux only.
+ */
+bool imagePluginLoaded()
+{
+#ifdef Q_OS_LINUX
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+#else
+    return false;
+#endif
+}
+
+/**
  * The program's process: its main window started until the page shows `lastNumber`. The window
  * is left to the process's end, as the bare one is: tearing it down is not part of the start.
  */
@@ -61,6 +76,8 @@ int runProgram(const QString &desktopFolder, const QString &lastNumber)
     const bool exposed = QTest::qWaitForWindowExposed(window);
     waitUntil([&] { return window->isInvoicePageShown(); });
     QCoreApplication::processEvents();
+    if (imagePluginLoaded())
+        return 4;
     return exposed && window->editor().headerValue(1, 1) == lastNumber ? 0 : 3;
 }
 
@@ -90,7 +107,8 @@ void BM_StartToLastInvoice(benchmark::State &state)
         const double text = runChild({QString::fromLatin1(textChild)});
         const double start = runChild(program);
         if (floor < 0 || text < 0 || start < 0) {
-            state.SkipWithError("a start failed, or did not show the last invoice");
+            state.SkipWithError(
+                "a start failed, did not show the last invoice, or loaded an image plugin");
             return;
         }
         floorTotal += floor;

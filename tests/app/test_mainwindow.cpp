@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,6 +43,8 @@ private slots:
     void shiftKeysBrowseInvoices();
     void qtDialogsSpeakFinnish();
     void menuBarOverflowShowsFusionsPicture();
+    void groupBoxFrameIsFusions_data();
+    void groupBoxFrameIsFusions();
 };
 
 void TestMainWindow::menuStructure()
@@ -337,6 +340,33 @@ void TestMainWindow::menuBarOverflowShowsFusionsPicture()
     QCOMPARE(ours.availableSizes(), fusions.availableSizes());
     for (const QSize &size : fusions.availableSizes())
         QCOMPARE(ours.pixmap(size).toImage(), fusions.pixmap(size).toImage());
+}
+
+void TestMainWindow::groupBoxFrameIsFusions_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("checkable");
+    QTest::newRow("titled") << QStringLiteral("Selaa laskuja") << false;
+    QTest::newRow("untitled") << QString() << false;
+    QTest::newRow("checkable, untitled") << QString() << true;
+}
+
+void TestMainWindow::groupBoxFrameIsFusions()
+{
+    // The program's style draws this frame from a picture it reads itself.
+    QFETCH(QString, title);
+    QFETCH(bool, checkable);
+    const std::unique_ptr<QStyle> program(createProgramStyle());
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(program && fusion);
+    const auto drawn = [&](QStyle *style) {
+        QGroupBox box(title);
+        box.setCheckable(checkable);
+        box.setStyle(style);
+        box.resize(258, 65);
+        return box.grab().toImage();
+    };
+    QCOMPARE(drawn(program.get()), drawn(fusion.get()));
 }
 
 QTEST_MAIN(TestMainWindow)
