@@ -5,16 +5,22 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kvartix {
 
@@ -33,14 +39,70 @@ QPushButton *makeButton(QWidget *parent, const QString &caption, const QRect &ge
     return button;
 }
 
-QToolButton *makeNavigatorButton(QWidget *parent, const QString &name, const QString &text,
-                                 int left)
+/**
+ * A navigator button's arrow, drawn: a triangle, with a bar at its point for the first and the
+ * last invoice. The arrow characters are missing from the page's font; finding a font that has
+ * them took a noticeable part of the start, and a system may have none.
+ */
+class NavigatorArrow final : public QIconEngine
+{
+public:
+    enum Kind { First, Prior, Next, Last };
+
+    explicit NavigatorArrow(Kind kind) : m_kind(kind) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPalette::ColorGroup group =
+            mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+        // In sixteenths of the icon's height: a triangle 9 wide and 10 high; the bar 2 by 12, 1
+        // away from the triangle's point.
+        const qreal unit = rect.height() / 16.0;
+        const bool bar = m_kind == First || m_kind == Last;
+        const bool right = m_kind == Next || m_kind == Last;
+        const QPointF centre = QRectF(rect).center();
+        const qreal width = (bar ? 12 : 9) * unit;
+        // The triangle's base on a pixel's edge, for a sharp side.
+        const qreal base =
+            right ? std::floor(centre.x() - width / 2) : std::ceil(centre.x() + width / 2);
+        const qreal point = right ? base + 9 * unit : base - 9 * unit;
+        const QPolygonF triangle{QPointF(base, centre.y() - 5 * unit), QPointF(point, centre.y()),
+                                 QPointF(base, centre.y() + 5 * unit)};
+        const QRectF barRect(right ? point + unit : point - 3 * unit, centre.y() - 6 * unit,
+                             2 * unit, 12 * unit);
+
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QGuiApplication::palette().color(group, QPalette::ButtonText));
+        painter->drawPolygon(triangle);
+        if (bar)
+            painter->drawRect(barRect);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap picture(size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return picture;
+    }
+
+    QIconEngine *clone() const override { return new NavigatorArrow(m_kind); }
+
+private:
+    Kind m_kind;
+};
+
+QToolButton *makeNavigatorButton(QWidget *parent, const QString &name, NavigatorArrow::Kind kind)
 {
     auto *button = new QToolButton(parent);
-    button->setText(text);
+    button->setIcon(QIcon(new NavigatorArrow(kind)));
     button->setToolTip(name);
     button->setAccessibleName(name);
-    button->setGeometry(17 + left, 24, 56, 25);
+    button->setGeometry(17 + 56 * kind, 24, 56, 25);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -193,13 +255,13 @@ void InvoicePage::buildActionPanel()
     gbSelaa = new QGroupBox(QStringLiteral("Selaa laskuja"), panelActions);
     gbSelaa->setGeometry(863, 10, 258, 65);
     navigatorFirst =
-        makeNavigatorButton(gbSelaa, QStringLiteral("Ensimmäinen lasku"), QStringLiteral("|◀"), 0);
+        makeNavigatorButton(gbSelaa, QStringLiteral("Ensimmäinen lasku"), NavigatorArrow::First);
     navigatorPrior =
-        makeNavigatorButton(gbSelaa, QStringLiteral("Edellinen lasku"), QStringLiteral("◀"), 56);
+        makeNavigatorButton(gbSelaa, QStringLiteral("Edellinen lasku"), NavigatorArrow::Prior);
     navigatorNext =
-        makeNavigatorButton(gbSelaa, QStringLiteral("Seuraava lasku"), QStringLiteral("▶"), 112);
+        makeNavigatorButton(gbSelaa, QStringLiteral("Seuraava lasku"), NavigatorArrow::Next);
     navigatorLast =
-        makeNavigatorButton(gbSelaa, QStringLiteral("Viimeinen lasku"), QStringLiteral("▶|"), 168);
+        makeNavigatorButton(gbSelaa, QStringLiteral("Viimeinen lasku"), NavigatorArrow::Last);
 }
 
 QTableWidget *InvoicePage::makeValueList(const QString &accessibleName, const QStringList &keys)

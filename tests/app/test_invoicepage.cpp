@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace kvartix;
@@ -39,6 +40,7 @@ private slots:
     void barcodeOfTheShownInvoice();
     void productGoesBelowTheLastRowInUse();
     void cellsLookAsTheStyleDrawsThem();
+    void navigatorArrowsAreDrawn();
 
 private:
     std::unique_ptr<Desktop> m_desktop;
@@ -389,6 +391,32 @@ void TestInvoicePage::cellsLookAsTheStyleDrawsThem()
     const QImage theirs = grid->viewport()->grab().toImage();
     grid->setItemDelegate(kept);
     QCOMPARE(ours, theirs);
+}
+
+void TestInvoicePage::navigatorArrowsAreDrawn()
+{
+    // Pictures, not characters that the page's font lacks: each arrow the mirror of its pair,
+    // and greyed out when its button cannot be used.
+    const auto picture = [](QToolButton *button, QIcon::Mode mode = QIcon::Normal) {
+        return button->icon().pixmap(QSize(16, 16), 1.0, mode).toImage();
+    };
+    // The same shape: the smoothed edges of an arrow and its mirror may differ by a shade.
+    const auto mirrors = [](const QImage &one, const QImage &other) {
+        const QImage mirror = other.mirrored(true, false);
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                if (std::abs(qAlpha(one.pixel(x, y)) - qAlpha(mirror.pixel(x, y))) > 2)
+                    return false;
+        return true;
+    };
+    const QImage next = picture(page()->navigatorNext);
+    const QImage last = picture(page()->navigatorLast);
+    QVERIFY(page()->navigatorNext->text().isEmpty());
+    QVERIFY(next != QImage(next.size(), next.format()));
+    QVERIFY(mirrors(picture(page()->navigatorPrior), next));
+    QVERIFY(mirrors(picture(page()->navigatorFirst), last));
+    QVERIFY(last != next);
+    QVERIFY(picture(page()->navigatorNext, QIcon::Disabled) != next);
 }
 
 QTEST_MAIN(TestInvoicePage)
