@@ -47,7 +47,7 @@ QPushButton *makeButton(QWidget *parent, const QString &caption, const QRect &ge
 class NavigatorArrow final : public QIconEngine
 {
 public:
-    enum Kind { First, Prior, Next, Last };
+    enum Kind { First, Prior, Next, Last }; // in the order of the buttons, left to right
 
     explicit NavigatorArrow(Kind kind) : m_kind(kind) {}
 
