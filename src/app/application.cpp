@@ -158,6 +158,11 @@ void prepareApplication(QApplication &app)
 
     installFinnishQtTranslations(app);
     substituteFonts();
+    // What has no font of its own (message boxes, Qt's dialogs) is drawn in the invoice page's
+    // font. It is also the font that Qt lays out every new line edit in before the line edit
+    // takes its widget's font: with the system's font there, each start loaded a font that
+    // nothing on the screen was drawn with.
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 10));
     applyStyle(app);
 }
 
