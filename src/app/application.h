@@ -26,7 +26,10 @@ private:
     std::thread m_thread;
 };
 
-/** The program's style: Fusion, whose menu bar costs the start no image plugins. */
+/**
+ * The program's style: Fusion, whose menu bar overflow button and group box frames cost the start
+ * no image plugins.
+ */
 QStyle *createProgramStyle();
 
 /** The program's names, Qt's Finnish texts, its fonts and its style, set on the application. */
