@@ -1,16 +1,11 @@
 #include "app/application.h"
 
+#include "app/programstyle.h"
 #include "app/translations.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QGroupBox>
-#include <QIcon>
-#include <QImageReader>
-#include <QProxyStyle>
-#include <QStyleFactory>
-#include <QStyleOption>
-#include <qdrawutil.h>
+#include <QStyle>
 
 #include <system_error>
 
@@ -32,80 +27,6 @@ void substituteFonts()
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
 
-/** A picture of Qt's own resources, read as PNG: no image plugin is looked for. */
-QImage readQtPng(const QString &path)
-{
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
-/**
- * Fusion, with the pictures it draws from Qt's resources read by the built-in PNG reader: the
- * menu bar's overflow button and the group box frame. Fusion reads them with the format left to
- * be guessed, and guessing loads every image plugin and their libraries first: milliseconds of
- * every start, for pictures that Qt carries as PNG.
- */
-class ProgramStyle : public QProxyStyle
-{
-public:
-    using QProxyStyle::QProxyStyle;
-
-    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
-                       const QWidget *widget) const override
-    {
-        const Qt::LayoutDirection direction =
-            option ? option->direction
-                   : (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection());
-        if (which != SP_ToolBarHorizontalExtensionButton || direction != Qt::LeftToRight)
-            return QProxyStyle::standardIcon(which, option, widget);
-        QIcon icon;
-        for (const int size : {8, 16, 32}) {
-            const QImage picture = readQtPng(
-                QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
-                    .arg(size));
-            if (!picture.isNull())
-                icon.addPixmap(QPixmap::fromImage(picture));
-        }
-        return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
-    }
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget) const override
-    {
-        if (element != PE_FrameGroupBox || groupBoxFrame().isNull()) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        // Fusion's frame: below the title, or near the top when there is neither a title nor
-        // a check box.
-        const int margin = 3;
-        const auto *box = qobject_cast<const QGroupBox *>(widget);
-        const int top = box && !box->isCheckable() && box->title().isEmpty()
-                            ? margin
-                            : qMax(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight),
-                                   option->fontMetrics.height()) +
-                                  margin;
-        qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6),
-                          groupBoxFrame());
-    }
-
-private:
-    const QPixmap &groupBoxFrame() const
-    {
-        if (!m_groupBoxFrameRead) {
-            m_groupBoxFrame = QPixmap::fromImage(
-                readQtPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/"
-                                         "fusion_groupbox.png")));
-            m_groupBoxFrameRead = true;
-        }
-        return m_groupBoxFrame;
-    }
-
-    mutable QPixmap m_groupBoxFrame;
-    mutable bool m_groupBoxFrameRead = false;
-};
-
 void applyStyle(QApplication &app)
 {
     if (QStyle *style = createProgramStyle()) {
@@ -119,12 +40,6 @@ void applyStyle(QApplication &app)
 }
 
 } // namespace
-
-QStyle *createProgramStyle()
-{
-    QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    return fusion ? new ProgramStyle(fusion) : nullptr;
-}
 
 FontConfigurationReader::FontConfigurationReader()
 {

@@ -3,7 +3,6 @@
 #include <thread>
 
 class QApplication;
-class QStyle;
 
 namespace kvartix {
 
@@ -25,12 +24,6 @@ public:
 private:
     std::thread m_thread;
 };
-
-/**
- * The program's style: Fusion, whose menu bar overflow button and group box frames cost the start
- * no image plugins.
- */
-QStyle *createProgramStyle();
 
 /** The program's names, Qt's Finnish texts, its fonts and its style, set on the application. */
 void prepareApplication(QApplication &app);

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "app/application.h"
+#include "app/programstyle.h"
 #include "app/tformmain.h"
 #include "app/translations.h"
 #include "invoice/invoiceeditor.h"
@@ -17,10 +18,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace kvartix;
@@ -45,6 +49,8 @@ private slots:
     void menuBarOverflowShowsFusionsPicture();
     void groupBoxFrameIsFusions_data();
     void groupBoxFrameIsFusions();
+    void headersAndScrollBarsAreFusions();
+    void drawingTheWindowLeavesTheThreadPoolAlone();
 };
 
 void TestMainWindow::menuStructure()
@@ -367,6 +373,79 @@ void TestMainWindow::groupBoxFrameIsFusions()
         return box.grab().toImage();
     };
     QCOMPARE(drawn(program.get()), drawn(fusion.get()));
+}
+
+void TestMainWindow::headersAndScrollBarsAreFusions()
+{
+    // The program's style draws long header sections and scroll bars in pieces.
+    const std::unique_ptr<QStyle> program(createProgramStyle());
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(program && fusion);
+    const auto drawn = [](QStyle *style) {
+        QTableWidget table(120, 4);
+        table.setHorizontalHeaderLabels({QStringLiteral("Tuote [30]"), QStringLiteral("ALV%"),
+                                         QStringLiteral("Hinta"), QStringLiteral("Yhteensä")});
+        // Sections longer and shorter than a piece, one ending exactly on a piece.
+        for (const auto &[column, width] : {std::pair{0, 401}, {1, 17}, {2, 48}, {3, 300}})
+            table.setColumnWidth(column, width);
+        table.setStyle(style);
+        for (QWidget *part : table.findChildren<QWidget *>())
+            part->setStyle(style);
+        table.resize(600, 473);
+        table.verticalScrollBar()->setValue(37);
+        table.horizontalScrollBar()->setValue(101);
+        return std::pair{
+            table.grab().toImage(),
+            QRect(table.horizontalScrollBar()->geometry().topLeft(), table.rect().bottomRight())};
+    };
+    const auto [ours, bars] = drawn(program.get());
+    const auto [fusions, sameBars] = drawn(fusion.get());
+    QCOMPARE(ours.size(), fusions.size());
+    QCOMPARE(bars, sameBars);
+    // Alike to the pixel but for a few at the horizontal bar's rounded ends, which Fusion draws
+    // over what is already there: a shade apart.
+    int differing = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y);
+            const QRgb b = fusions.pixel(x, y);
+            if (a == b)
+                continue;
+            ++differing;
+            const QString where = QStringLiteral("%1,%2").arg(x).arg(y);
+            QVERIFY2(bars.contains(x, y), qPrintable(where));
+            const int apart =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+            QVERIFY2(apart <= 24, qPrintable(where));
+        }
+    }
+    QVERIFY2(differing <= 8, qPrintable(QString::number(differing)));
+}
+
+void TestMainWindow::drawingTheWindowLeavesTheThreadPoolAlone()
+{
+    // Qt's raster engine hands long fills to the global thread pool, and the first of them made
+    // the start wait for new threads. The pool's only thread is held busy here: a fill handed
+    // to it would wait until the holder gives up.
+    QApplication::setStyle(createProgramStyle());
+    const auto restoreStyle = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const auto restoreThreads = qScopeGuard([&] { pool->setMaxThreadCount(threads); });
+    QSemaphore release;
+    std::atomic<bool> gaveUp = false;
+    pool->start([&] { gaveUp = !release.tryAcquire(1, 5000); });
+
+    Desktop desktop;
+    TformMain window(desktop.folders, QString());
+    window.showInvoicePage();
+    const QImage drawn = window.grab().toImage();
+    release.release();
+    pool->waitForDone();
+    QVERIFY(!drawn.isNull());
+    QVERIFY2(!gaveUp, "the window's drawing waited for the thread pool");
 }
 
 QTEST_MAIN(TestMainWindow)
