@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -24,6 +25,54 @@ QImage readQtPng(const QString &path)
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
+
+/**
+ * An icon of Qt's own PNG pictures, read when it is first drawn or asked about. The menu bar
+ * gives its overflow button an icon when it is made, and the button shows only when the menus
+ * do not fit: reading the pictures at once cost every start most of a millisecond.
+ */
+class QtPngIcon final : public QIconEngine
+{
+public:
+    explicit QtPngIcon(QStringList paths) : m_paths(std::move(paths)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QIconEngine *clone() const override { return new QtPngIcon(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_read) {
+            for (const QString &path : std::as_const(m_paths)) {
+                const QImage picture = readQtPng(path);
+                if (!picture.isNull())
+                    m_icon.addPixmap(QPixmap::fromImage(picture));
+            }
+            m_read = true;
+        }
+        return m_icon;
+    }
+
+    QStringList m_paths;
+    QIcon m_icon;
+    bool m_read = false;
+};
 
 /**
  * The longest piece, in device pixels, that a header section or a scroll bar is drawn in. Qt's
@@ -56,15 +105,12 @@ public:
                    : (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection());
         if (which != SP_ToolBarHorizontalExtensionButton || direction != Qt::LeftToRight)
             return QProxyStyle::standardIcon(which, option, widget);
-        QIcon icon;
-        for (const int size : {8, 16, 32}) {
-            const QImage picture = readQtPng(
-                QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
-                    .arg(size));
-            if (!picture.isNull())
-                icon.addPixmap(QPixmap::fromImage(picture));
-        }
-        return icon.isNull() ? QProxyStyle::standardIcon(which, option, widget) : icon;
+        QStringList pictures;
+        for (const int size : {8, 16, 32})
+            pictures << QStringLiteral(
+                            ":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
+                            .arg(size);
+        return QIcon(new QtPngIcon(pictures));
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
