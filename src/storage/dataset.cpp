@@ -3,8 +3,6 @@
 #include "storage/error.h"
 #include "storage/localeorder.h"
 
-#include <QRegularExpression>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -23,11 +21,30 @@ QString quotedName(const QString &name)
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-QString tableOf(const QString &statement)
+/**
+ * The table that a `SELECT ... FROM table` statement reads: the name after the first word FROM,
+ * up to the next space. Read by hand: a regular expression here was the only one that the start
+ * compiled, at about half a millisecond.
+ */
+QString tableOf(QStringView statement)
 {
-    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\S+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return from.match(statement).captured(1);
+    const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    const QStringView word = u"FROM";
+    for (qsizetype at = statement.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = statement.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        qsizetype name = at + word.size();
+        if ((at > 0 && inWord(statement.at(at - 1))) || name == statement.size() ||
+            !statement.at(name).isSpace())
+            continue;
+        while (name < statement.size() && statement.at(name).isSpace())
+            ++name;
+        qsizetype end = name;
+        while (end < statement.size() && !statement.at(end).isSpace())
+            ++end;
+        if (end > name)
+            return statement.sliced(name, end - name).toString();
+    }
+    return {};
 }
 
 const QString keyParameter = QStringLiteral("key");

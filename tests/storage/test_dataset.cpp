@@ -34,6 +34,8 @@ private slots:
     void textOrderIsCollatorOrder();
     void textOrderFollowsChanges_data();
     void textOrderFollowsChanges();
+    void tableNameIsTheNameAfterFrom_data();
+    void tableNameIsTheNameAfterFrom();
 
 private:
     void fill(const QList<int> &keys);
@@ -387,6 +389,29 @@ void TestDataSet::textOrderFollowsChanges()
     const QList<qint64> expected = fresh.keysInTextOrder(fields, 1);
     QCOMPARE(expected != before, change != QStringLiteral("rollback"));
     QCOMPARE(data.keysInTextOrder(fields, 1), expected);
+}
+
+void TestDataSet::tableNameIsTheNameAfterFrom_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("plain") << "SELECT * FROM Lasku"
+                           << "Lasku";
+    QTest::newRow("two spaces") << "SELECT *  FROM Asiakas"
+                                << "Asiakas";
+    QTest::newRow("lower case, a tab, more after") << "select * from\tTuote where rowid > 0"
+                                                   << "Tuote";
+    QTest::newRow("FROM inside other words") << "SELECT FROMAGE, x_FROM FROM Yritys"
+                                             << "Yritys";
+    QTest::newRow("no name") << "SELECT * FROM  "
+                             << "";
+}
+
+void TestDataSet::tableNameIsTheNameAfterFrom()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, table);
+    QCOMPARE(DataSet(*m_connection, statement).tableName(), table);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
