@@ -11,7 +11,6 @@
 #include "invoice/invoiceeditor.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
@@ -19,7 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef Q_OS_LINUX
+#include <link.h>
+#endif
+
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 using namespace kvartix;
@@ -52,13 +56,17 @@ int runBareWindow(bool text)
 
 /**
  * Whether an image format plugin has been loaded. The start shows no picture that needs one, and
- * loading them (with their libraries) cost it milliseconds. Known on Linux only.
+ * loading them (with their libraries) cost it milliseconds. Known on Linux only. The loaded
+ * objects are asked of the dynamic loader: reading /proc/self/maps took the program's process a
+ * millisecond that the floors do not pay.
  */
 bool imagePluginLoaded()
 {
 #ifdef Q_OS_LINUX
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+    const auto isImagePlugin = [](dl_phdr_info *info, size_t, void *) {
+        return info->dlpi_name && std::strstr(info->dlpi_name, "/imageformats/") ? 1 : 0;
+    };
+    return dl_iterate_phdr(isImagePlugin, nullptr) != 0;
 #else
     return false;
 #endif
