@@ -75,6 +75,58 @@ private:
 };
 
 /**
+ * Fusion's group box frame, as Qt carries it: a picture of 98 x 38 pixels whose corners of 6 x 6
+ * pixels are drawn as they are and whose sides and middle are stretched. Between the corners each
+ * side, and the middle, is one pixel repeated, so the picture is made here from its corners and
+ * those pixels: decoding Qt's PNG was most of a millisecond of every start.
+ */
+QPixmap fusionGroupBoxFrame()
+{
+    constexpr int corner = 6;
+    constexpr int pattern = 2 * corner + 1;
+    static constexpr QRgb pixels[pattern][pattern] = {
+        {0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff,
+         0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff, 0x00ffffff},
+        {0x00ffffff, 0x0d272727, 0x345d5d5d, 0x346c6c6c, 0x32757575, 0x32757575, 0x32757575,
+         0x32757575, 0x32757575, 0x32757575, 0x346c6c6c, 0x37666666, 0x0c151515},
+        {0x00ffffff, 0x39626262, 0x1f5a5a5a, 0x0a000000, 0x08000000, 0x07000000, 0x07000000,
+         0x07000000, 0x07000000, 0x08000000, 0x0a000000, 0x1e5e5e5e, 0x355b5b5b},
+        {0x00ffffff, 0x346c6c6c, 0x09000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+         0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x09000000, 0x346c6c6c},
+        {0x00ffffff, 0x32757575, 0x08000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+         0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x08000000, 0x32757575},
+        {0x00ffffff, 0x32757575, 0x07000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+         0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x07000000, 0x32757575},
+        {0x00ffffff, 0x32757575, 0x07000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+         0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x07000000, 0x32757575},
+        {0x00ffffff, 0x32757575, 0x07000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+         0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x07000000, 0x32757575},
+        {0x00ffffff, 0x32757575, 0x07000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+         0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x07000000, 0x32757575},
+        {0x00ffffff, 0x32757575, 0x08000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+         0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x08000000, 0x32757575},
+        {0x00ffffff, 0x346c6c6c, 0x09000000, 0x03000000, 0x03000000, 0x03000000, 0x03000000,
+         0x03000000, 0x03000000, 0x03000000, 0x03000000, 0x09000000, 0x346c6c6c},
+        {0x00ffffff, 0x355b5b5b, 0x1e5e5e5e, 0x0a000000, 0x08000000, 0x07000000, 0x07000000,
+         0x07000000, 0x07000000, 0x08000000, 0x0a000000, 0x1f5a5a5a, 0x39626262},
+        {0x00ffffff, 0x0c151515, 0x37666666, 0x346c6c6c, 0x32757575, 0x32757575, 0x32757575,
+         0x32757575, 0x32757575, 0x32757575, 0x346c6c6c, 0x345d5d5d, 0x0d272727},
+    };
+    const QSize size(98, 38);
+    // The pixel of the pattern that stands for a coordinate along a side `length` long.
+    const auto patternAt = [](int at, int length) {
+        return at < corner ? at : at >= length - corner ? at - length + pattern : corner;
+    };
+    QImage frame(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = pixels[patternAt(y, size.height())][patternAt(x, size.width())];
+    }
+    return QPixmap::fromImage(frame);
+}
+
+/**
  * The longest piece, in device pixels, that a header section or a scroll bar is drawn in. Qt's
  * raster engine splits every fill of 96 spans or more (a span is a row of a shape, or a pixel of
  * a line) over the global thread pool and waits for the pieces. Fusion's sections and bars are
@@ -86,11 +138,12 @@ private:
 constexpr int pieceLength = 24;
 
 /**
- * Fusion, with the pictures it draws from Qt's resources read by the built-in PNG reader (the
- * menu bar's overflow button and the group box frame), and with header sections and scroll bars
- * drawn in pieces (see `pieceLength`). Fusion reads the pictures with the format left to be
- * guessed, and guessing loads every image plugin and their libraries first: milliseconds of every
- * start, for pictures that Qt carries as PNG.
+ * Fusion, with the pictures it draws from Qt's resources made without guessing their format: the
+ * menu bar's overflow button read by the built-in PNG reader, the group box frame made from its
+ * pixels (see `fusionGroupBoxFrame()`). Fusion reads them with the format left to be guessed, and
+ * guessing loads every image plugin and their libraries first: milliseconds of every start, for
+ * pictures that Qt carries as PNG. Header sections and scroll bars are drawn in pieces (see
+ * `pieceLength`).
  */
 class ProgramStyle : public QProxyStyle
 {
@@ -116,7 +169,7 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
-        if (element != PE_FrameGroupBox || groupBoxFrame().isNull()) {
+        if (element != PE_FrameGroupBox) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
@@ -225,17 +278,12 @@ private:
 
     const QPixmap &groupBoxFrame() const
     {
-        if (!m_groupBoxFrameRead) {
-            m_groupBoxFrame = QPixmap::fromImage(
-                readQtPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/"
-                                         "fusion_groupbox.png")));
-            m_groupBoxFrameRead = true;
-        }
+        if (m_groupBoxFrame.isNull())
+            m_groupBoxFrame = fusionGroupBoxFrame();
         return m_groupBoxFrame;
     }
 
     mutable QPixmap m_groupBoxFrame;
-    mutable bool m_groupBoxFrameRead = false;
 };
 
 } // namespace

@@ -352,16 +352,22 @@ void TestMainWindow::groupBoxFrameIsFusions_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("checkable");
-    QTest::newRow("titled") << QStringLiteral("Selaa laskuja") << false;
-    QTest::newRow("untitled") << QString() << false;
-    QTest::newRow("checkable, untitled") << QString() << true;
+    QTest::addColumn<QSize>("size");
+    const QString title = QStringLiteral("Selaa laskuja");
+    QTest::newRow("titled") << title << false << QSize(258, 65);
+    QTest::newRow("untitled") << QString() << false << QSize(258, 65);
+    QTest::newRow("checkable, untitled") << QString() << true << QSize(258, 65);
+    // Smaller and larger than Fusion's picture of the frame (98 x 38) both ways.
+    QTest::newRow("small") << QString() << false << QSize(40, 20);
+    QTest::newRow("large") << title << false << QSize(600, 300);
 }
 
 void TestMainWindow::groupBoxFrameIsFusions()
 {
-    // The program's style draws this frame from a picture it reads itself.
+    // The program's style draws this frame from a picture it makes itself.
     QFETCH(QString, title);
     QFETCH(bool, checkable);
+    QFETCH(QSize, size);
     const std::unique_ptr<QStyle> program(createProgramStyle());
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QVERIFY(program && fusion);
@@ -369,7 +375,7 @@ void TestMainWindow::groupBoxFrameIsFusions()
         QGroupBox box(title);
         box.setCheckable(checkable);
         box.setStyle(style);
-        box.resize(258, 65);
+        box.resize(size);
         return box.grab().toImage();
     };
     QCOMPARE(drawn(program.get()), drawn(fusion.get()));
