@@ -135,6 +135,22 @@ void bindAll(sqlite3 *db, sqlite3_stmt *statement, const Bindings &bindings, con
     }
 }
 
+/**
+ * Sets the engine up once, before its first connection: a connection's page cache then takes
+ * memory page by page as pages are read. By default each connection set up room for 20 pages at
+ * once, writing into each: 86 KB per open file, touched for the first time at every start, where
+ * the start reads a few pages of each file.
+ */
+void configureEngine()
+{
+    static const bool configured = [] {
+        // Refused (SQLITE_MISUSE), and harmless, when the engine has been started already.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+}
+
 QVariant columnValue(sqlite3_stmt *statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
@@ -186,6 +202,7 @@ void Connection::open(const QString &path, OpenMode mode)
                       : mode == OpenMode::CreateIfMissing
                           ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                           : SQLITE_OPEN_READWRITE;
+    configureEngine();
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw);
