@@ -131,11 +131,13 @@ void BM_StartToLastInvoice(benchmark::State &state)
     state.counters["ratio"] = startTotal / floorTotal;
     state.counters["ratio_text"] = startTotal / textTotal;
 }
+// Twenty of each process: a bare window's start alone varies by several milliseconds from one
+// process to the next, and with ten the ratio of one run varied by a twentieth.
 BENCHMARK(BM_StartToLastInvoice)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(10)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
