@@ -137,9 +137,9 @@ void bindAll(sqlite3 *db, sqlite3_stmt *statement, const Bindings &bindings, con
 
 /**
  * Sets the engine up once, before its first connection: a connection's page cache then takes
- * memory page by page as pages are read. By default each connection set up room for 20 pages at
- * once, writing into each: 86 KB per open file, touched for the first time at every start, where
- * the start reads a few pages of each file.
+ * memory page by page as pages are read. By default each connection sets up room for 20 pages at
+ * once and writes into each: 86 KB per open file, touched for the first time at every start,
+ * where the start reads only a few pages of each file.
  */
 void configureEngine()
 {
